@@ -1,0 +1,55 @@
+// How a conversion speaks to its user.
+//
+// The converter has two ways of telling the user something it found itself:
+// ReportMessage (results, a wrong format, a missing input), after which the
+// conversion goes on or ends normally, and FatalStop (a file that cannot be
+// opened or created), after which the program ends.  The window shows both in
+// a modal message box; the command-line tool writes them to its streams; the
+// tests record them.  Every other file failure is an EInOutError
+// (text_file.h), which the caller of the conversion shows in an error box.
+//
+// Inside the conversion code a fatal failure is raised with RaiseFatalStop:
+// the conversion unwinds (its files are released, a half-written output is
+// discarded) and the driver then calls Reporter::FatalStop with the text.
+
+#ifndef LEAFWRIGHT_CONVERSION_REPORT_H_
+#define LEAFWRIGHT_CONVERSION_REPORT_H_
+
+#include <string>
+
+namespace leafwright {
+
+class Reporter {
+ public:
+  virtual ~Reporter() = default;
+
+  // Shows text exactly as given (no period added) and returns when the user
+  // has taken note of it.
+  virtual void ReportMessage(const std::string& text) = 0;
+
+  // Shows text, then ends the program.  The window's implementation never
+  // returns; others (the command line, tests) may, and the driver then ends
+  // the conversion without doing anything further.
+  virtual void FatalStop(const std::string& text) = 0;
+};
+
+// Thrown by RaiseFatalStop; caught by the driver only.
+struct FatalStopRequest {
+  std::string message;
+};
+
+// Abandons the running conversion with a fatal message.
+[[noreturn]] void RaiseFatalStop(std::string message);
+
+// The text of the error box for an exception's message: the message, with "."
+// appended when its last character sorts after "." by byte value.
+std::string ErrorBoxText(const std::string& message);
+
+// The caption of every message box: the program file's name without its
+// folder, cut before its first period, with every character after the first
+// turned to lower case.
+std::string ApplicationTitle(const std::string& program_path);
+
+}  // namespace leafwright
+
+#endif  // LEAFWRIGHT_CONVERSION_REPORT_H_

@@ -1,0 +1,157 @@
+// Text files and file failures: the byte-level layer under the converter.
+//
+// A TextFile stands for one named file, opened either for reading or for
+// writing, read one character at a time and written as strings and single
+// characters through a 128-byte buffer of its own.  Nothing is translated on
+// the way in or out: CR and LF are bytes like any other.
+//
+// Reading.  NextChar yields the file's bytes in order.  At the end of the file,
+// and at a byte 26 inside it, it yields the end marker 26 without moving on, so
+// every later call yields it again.  AtEnd never consumes a byte.
+//
+// Writing.  Bytes wait in the buffer until it holds 128 of them or until
+// CloseText; the end of a write call passes nothing to the file.
+//
+// Sharing.  While a TextFile has a file open, other opens of the same file may
+// read it but may neither write it nor empty it: a reader holds a shared lock,
+// a writer an exclusive one, taken before anything is changed.  A refused lock
+// is failure 32 and leaves the file untouched.
+//
+// Replacing an output.  OpenReplace opens for writing a file that is to
+// replace `name` only when the conversion succeeds: the bytes go to a hidden
+// temporary file in the same folder, CloseText moves it over `name`, and
+// Discard (or destruction while open) removes it and leaves `name` exactly as
+// it was.  From OpenReplace on, `name` counts as open for writing.
+//
+// Failures.  OpenRead, OpenWrite and OpenReplace return a status (0 or the
+// failure code) and never throw.  Every other operation throws EInOutError.
+// Failure codes follow the classic numbering: 2 file not found, 3 path not
+// found, 4 too many open files, 5 access denied, 32 in use by another open,
+// 112 disk full, 206 name too long, 1000 + errno otherwise; and the layer's own
+// 103 (close of a file that is not open), 104 (read of a file not open for
+// reading), 105 (write to a file not open for writing).
+//
+// A TextFile that is destroyed while open releases its descriptor without
+// passing its buffered bytes to the file: that is how an abandoned conversion
+// lets go of its files.
+
+#ifndef LEAFWRIGHT_CONVERSION_TEXT_FILE_H_
+#define LEAFWRIGHT_CONVERSION_TEXT_FILE_H_
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace leafwright {
+
+// The character NextChar yields at the end of a file's text.
+constexpr char kEndMarker = 26;
+
+// The layer's own failure codes.
+constexpr int kNotOpen = 103;            // CloseText of a closed TextFile
+constexpr int kNotOpenForReading = 104;  // NextChar or AtEnd
+constexpr int kNotOpenForWriting = 105;  // WriteText or WriteLine
+constexpr int kSharingConflict = 32;
+
+// The message that the error box shows for a failure code (without the final
+// period, which the error box adds): "File not found" for 2, "I/O error 32"
+// for 32, and so on.
+std::string InOutMessage(int code);
+
+// Maps an errno value of a failed file call onto a failure code.
+int FailureCodeFromErrno(int error_number);
+
+// The failure that every TextFile operation other than the opens throws.
+class EInOutError : public std::runtime_error {
+ public:
+  explicit EInOutError(int code);
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+class TextFile {
+ public:
+  static constexpr std::size_t kBufferSize = 128;
+
+  explicit TextFile(std::string name = std::string());
+  ~TextFile();
+
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  const std::string& name() const { return name_; }
+  // Gives a closed TextFile another name.  Throws EInOutError(5) while open.
+  void SetName(std::string name);
+
+  bool IsOpen() const { return state_ != State::kClosed; }
+  bool IsOpenForReading() const { return state_ == State::kReading; }
+  bool IsOpenForWriting() const { return state_ == State::kWriting; }
+
+  // Opens the named file for reading, at its first byte.  A TextFile that is
+  // open is closed first as CloseText does, so this also rewinds a file being
+  // read.  Returns 0 or the failure code; on failure the TextFile is closed.
+  int OpenRead();
+  // Creates the named file, or empties it if it exists.  Returns as OpenRead.
+  int OpenWrite();
+  // Opens for writing a replacement of the named file (see the file comment).
+  // The named file is not changed or created until CloseText.  Returns 0, or
+  // the code of the failure that OpenWrite of the name would have met (32 when
+  // the file is open elsewhere, 2 or 3 for a missing folder, 5 for a folder or
+  // a file that may not be written, ...).
+  int OpenReplace();
+
+  // The next character, or kEndMarker at the end of the text.
+  char NextChar();
+  // True exactly when the next NextChar would yield kEndMarker.
+  bool AtEnd();
+  // The characters up to the next LF, without that LF (a CR before it stays);
+  // at the end of the text, what is left of it (empty once at the end).
+  std::string ReadRawLine();
+
+  void WriteText(std::string_view text);
+  void WriteText(char c);
+  // WriteText of text, then CR and LF.
+  void WriteLine(std::string_view text);
+
+  // Passes the buffered bytes to the file and closes it.  For a replacement
+  // this is the moment the finished file is synced and moved over the name.
+  // If the buffer cannot be passed, throws and stays open for writing.
+  void CloseText();
+  // Deletes the file of this name; the TextFile should be closed.
+  void EraseText();
+
+  // Abandons the TextFile: closes it without passing its buffered bytes on,
+  // and removes the temporary file of a replacement.  No effect when closed.
+  // Never throws.
+  void Discard() noexcept;
+
+ private:
+  enum class State { kClosed, kReading, kWriting };
+
+  int OpenCommon(State state, int (TextFile::*open)());
+  int OpenForReading();
+  int OpenForWriting();
+  int OpenForReplacing();
+  void Refill();
+  void Flush();
+  void Release() noexcept;
+
+  std::string name_;
+  State state_ = State::kClosed;
+  int fd_ = -1;
+  // For a replacement: the lock holder on the file being replaced (or -1 when
+  // it does not exist yet), the temporary file's path and the final path.
+  int target_fd_ = -1;
+  std::string temp_path_;
+  std::string target_path_;
+  char buffer_[kBufferSize];
+  std::size_t position_ = 0;
+  std::size_t fill_end_ = 0;
+};
+
+}  // namespace leafwright
+
+#endif  // LEAFWRIGHT_CONVERSION_TEXT_FILE_H_
