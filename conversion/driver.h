@@ -23,6 +23,11 @@ namespace leafwright {
 
 class TextFile;
 
+// The messages that end a conversion normally.
+inline const std::string kSuccessMessage = "Successfully make file ";
+inline const std::string kWrongFormatMessage =
+    "Selected file have wrong format!";
+
 // What the window holds when Convert is pressed.
 struct ConversionRequest {
   std::string input_file_name;     // InputFileName; empty when none selected

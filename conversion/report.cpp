@@ -1,0 +1,28 @@
+#include "conversion/report.h"
+
+#include <utility>
+
+namespace leafwright {
+
+void RaiseFatalStop(std::string message) {
+  throw FatalStopRequest{std::move(message)};
+}
+
+std::string ErrorBoxText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) >
+                              static_cast<unsigned char>('.')) {
+    return message + ".";
+  }
+  return message;
+}
+
+std::string ApplicationTitle(const std::string& program_path) {
+  std::string title = program_path.substr(program_path.rfind('/') + 1);
+  title = title.substr(0, title.find('.'));
+  for (std::size_t i = 1; i < title.size(); ++i) {
+    if (title[i] >= 'A' && title[i] <= 'Z') title[i] = title[i] - 'A' + 'a';
+  }
+  return title;
+}
+
+}  // namespace leafwright
