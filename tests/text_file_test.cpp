@@ -1,0 +1,386 @@
+#include "conversion/text_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "conversion/report.h"
+#include "tests/test_support.h"
+
+namespace leafwright {
+namespace {
+
+using testing::FileExists;
+using testing::ListFolder;
+using testing::ReadBytes;
+using testing::SameBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+long FileSize(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+// Reads a whole file the careful way: AtEnd before each NextChar.
+std::string ReadAll(TextFile& file) {
+  std::string text;
+  while (!file.AtEnd()) text += file.NextChar();
+  return text;
+}
+
+int FailureCodeOf(void (*operation)(TextFile&), TextFile& file) {
+  try {
+    operation(file);
+  } catch (const EInOutError& error) {
+    return error.code();
+  }
+  return 0;
+}
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+};
+
+TEST_F(TextFileTest, EmptyFileIsAtEndAtOnceAndStaysThere) {
+  WriteBytes(dir_ / "empty", "");
+  TextFile file(dir_ / "empty");
+  ASSERT_EQ(0, file.OpenRead());
+  EXPECT_TRUE(file.AtEnd());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(kEndMarker, file.NextChar());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ("", file.ReadRawLine());
+  EXPECT_TRUE(file.AtEnd());
+}
+
+TEST_F(TextFileTest, ReadRawLineKeepsCrAndYieldsALastLineWithoutLf) {
+  WriteBytes(dir_ / "lines", "AB\r\nCD");
+  TextFile file(dir_ / "lines");
+  ASSERT_EQ(0, file.OpenRead());
+  EXPECT_EQ("AB\r", file.ReadRawLine());
+  EXPECT_FALSE(file.AtEnd());
+  EXPECT_EQ("CD", file.ReadRawLine());
+  EXPECT_TRUE(file.AtEnd());
+  EXPECT_EQ("", file.ReadRawLine());
+}
+
+TEST_F(TextFileTest, Byte26InsideAFileEndsItsText) {
+  WriteBytes(dir_ / "marked", std::string("AB\x1a" "CD"));
+  TextFile file(dir_ / "marked");
+  ASSERT_EQ(0, file.OpenRead());
+  EXPECT_EQ('A', file.NextChar());
+  EXPECT_EQ('B', file.NextChar());
+  EXPECT_TRUE(file.AtEnd());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(kEndMarker, file.NextChar());
+  EXPECT_TRUE(file.AtEnd());
+}
+
+// Every byte value but 26, in turn, so that a slip at a block boundary shows.
+std::string Bytes(std::size_t count) {
+  std::string bytes;
+  for (std::size_t i = 0; bytes.size() < count; ++i) {
+    char c = static_cast<char>(i % 256);
+    if (c != kEndMarker) bytes += c;
+  }
+  return bytes;
+}
+
+TEST_F(TextFileTest, AtEndBeforeEachNextCharYieldsEveryByteOnce) {
+  for (std::size_t size : {0u, 1u, 127u, 128u, 129u, 255u, 256u, 257u, 300u}) {
+    SCOPED_TRACE(size);
+    std::string bytes = Bytes(size);
+    WriteBytes(dir_ / "bytes", bytes);
+    TextFile file(dir_ / "bytes");
+    ASSERT_EQ(0, file.OpenRead());
+    EXPECT_TRUE(SameBytes(bytes, ReadAll(file)));
+    file.CloseText();
+  }
+}
+
+TEST_F(TextFileTest, EndMarkerAtABlockBoundaryEndsTheText) {
+  for (std::size_t at : {0u, 127u, 128u, 129u, 255u, 256u}) {
+    SCOPED_TRACE(at);
+    std::string bytes = Bytes(300);
+    bytes[at] = kEndMarker;
+    WriteBytes(dir_ / "bytes", bytes);
+    TextFile file(dir_ / "bytes");
+    ASSERT_EQ(0, file.OpenRead());
+    EXPECT_TRUE(SameBytes(bytes.substr(0, at), ReadAll(file)));
+    EXPECT_EQ(kEndMarker, file.NextChar());
+  }
+}
+
+TEST_F(TextFileTest, OpenReadOfAFileBeingReadStartsAgain) {
+  WriteBytes(dir_ / "f", Bytes(200));
+  TextFile file(dir_ / "f");
+  ASSERT_EQ(0, file.OpenRead());
+  for (int i = 0; i < 150; ++i) file.NextChar();
+  ASSERT_EQ(0, file.OpenRead());
+  EXPECT_TRUE(SameBytes(Bytes(200), ReadAll(file)));
+}
+
+TEST_F(TextFileTest, WritesKeepTheirOrderAndWriteLineEndsWithCrLf) {
+  TextFile file(dir_ / "out");
+  ASSERT_EQ(0, file.OpenWrite());
+  file.WriteLine("x");
+  file.WriteText('\n');
+  file.WriteText('\r');
+  file.WriteText("end");
+  file.CloseText();
+  EXPECT_TRUE(SameBytes("x\r\n\n\rend", ReadBytes(dir_ / "out")));
+}
+
+TEST_F(TextFileTest, OpenWriteEmptiesAnExistingFileAtOnce) {
+  WriteBytes(dir_ / "out", "old content");
+  TextFile file(dir_ / "out");
+  ASSERT_EQ(0, file.OpenWrite());
+  EXPECT_EQ(0, FileSize(dir_ / "out"));
+}
+
+TEST_F(TextFileTest, BytesReachTheFileInWholeBlocksUntilClose) {
+  TextFile file(dir_ / "out");
+  ASSERT_EQ(0, file.OpenWrite());
+  file.WriteText(std::string(127, 'a'));
+  EXPECT_EQ(0, FileSize(dir_ / "out"));
+  file.WriteText('b');
+  EXPECT_EQ(128, FileSize(dir_ / "out"));
+  file.WriteText(std::string(172, 'c'));
+  EXPECT_EQ(256, FileSize(dir_ / "out"));
+  file.CloseText();
+  EXPECT_EQ(300, FileSize(dir_ / "out"));
+}
+
+TEST_F(TextFileTest, DestroyingAnOpenWriterDropsItsBufferedBytes) {
+  {
+    TextFile file(dir_ / "out");
+    ASSERT_EQ(0, file.OpenWrite());
+    file.WriteText(std::string(200, 'a'));
+  }
+  EXPECT_EQ(128, FileSize(dir_ / "out"));
+}
+
+TEST_F(TextFileTest, OpenReadOfAWriterPassesItsBufferFirst) {
+  TextFile file(dir_ / "out");
+  ASSERT_EQ(0, file.OpenWrite());
+  file.WriteText("abc");
+  ASSERT_EQ(0, file.OpenRead());
+  EXPECT_EQ("abc", ReadAll(file));
+}
+
+TEST_F(TextFileTest, FailedOpensReturnTheirCodeAndLeaveTheFileClosed) {
+  WriteBytes(dir_ / "folder/file", "x");
+  struct Case {
+    std::string name;
+    bool for_writing;
+    int code;
+  } cases[] = {
+      {dir_ / "missing", false, 2},
+      {dir_ / "no-folder/file", false, 3},
+      {dir_ / "no-folder/file", true, 3},
+      {dir_ / "folder/file/below", false, 3},
+      {dir_ / "folder", false, 5},
+      {dir_ / "folder", true, 5},
+      {dir_ / std::string(300, 'n'), false, 206},
+      {dir_ / std::string(300, 'n'), true, 206},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextFile file(c.name);
+    EXPECT_EQ(c.code, c.for_writing ? file.OpenWrite() : file.OpenRead());
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(kNotOpenForReading,
+              FailureCodeOf([](TextFile& f) { f.NextChar(); }, file));
+  }
+  EXPECT_EQ(std::vector<std::string>{"folder"}, ListFolder(dir_.path()));
+}
+
+TEST_F(TextFileTest, ReadersShareAFileButAWriterIsRefusedAndChangesNothing) {
+  WriteBytes(dir_ / "book", "content");
+  TextFile reader(dir_ / "book");
+  TextFile second_reader(dir_ / "book");
+  TextFile writer(dir_ / "book");
+  ASSERT_EQ(0, reader.OpenRead());
+  EXPECT_EQ(0, second_reader.OpenRead());
+  EXPECT_EQ(kSharingConflict, writer.OpenWrite());
+  EXPECT_FALSE(writer.IsOpen());
+  EXPECT_EQ("content", ReadBytes(dir_ / "book"));
+  EXPECT_EQ('c', reader.NextChar());
+}
+
+TEST_F(TextFileTest, AFileOpenForWritingCannotBeOpenedAgain) {
+  TextFile writer(dir_ / "out");
+  TextFile other(dir_ / "out");
+  ASSERT_EQ(0, writer.OpenWrite());
+  writer.WriteText("abc");
+  EXPECT_EQ(kSharingConflict, other.OpenRead());
+  EXPECT_EQ(kSharingConflict, other.OpenWrite());
+  writer.CloseText();
+  EXPECT_EQ(0, other.OpenRead());
+  EXPECT_EQ("abc", ReadAll(other));
+}
+
+TEST_F(TextFileTest, OperationsInTheWrongStateFailWithTheirOwnCodes) {
+  WriteBytes(dir_ / "in", "x");
+  TextFile closed(dir_ / "in");
+  TextFile reader(dir_ / "in");
+  TextFile writer(dir_ / "out");
+  ASSERT_EQ(0, reader.OpenRead());
+  ASSERT_EQ(0, writer.OpenWrite());
+  EXPECT_EQ(kNotOpen, FailureCodeOf([](TextFile& f) { f.CloseText(); }, closed));
+  EXPECT_EQ(kNotOpenForReading,
+            FailureCodeOf([](TextFile& f) { f.AtEnd(); }, closed));
+  EXPECT_EQ(kNotOpenForReading,
+            FailureCodeOf([](TextFile& f) { f.NextChar(); }, writer));
+  EXPECT_EQ(kNotOpenForWriting,
+            FailureCodeOf([](TextFile& f) { f.WriteText("a"); }, reader));
+  EXPECT_EQ(kNotOpenForWriting,
+            FailureCodeOf([](TextFile& f) { f.WriteLine("a"); }, closed));
+}
+
+TEST_F(TextFileTest, ErrorBoxShowsTheFailuresMessageWithAPeriod) {
+  TextFile closed(dir_ / "gone");
+  try {
+    closed.CloseText();
+    FAIL() << "CloseText of a closed file did not fail";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ("I/O error 103.", ErrorBoxText(error.what()));
+  }
+  try {
+    closed.EraseText();
+    FAIL() << "EraseText of a missing file did not fail";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(2, error.code());
+    EXPECT_EQ("File not found.", ErrorBoxText(error.what()));
+  }
+}
+
+TEST(InOutMessageTest, MessageTable) {
+  struct {
+    int code;
+    const char* message;
+  } cases[] = {
+      {2, "File not found"},     {3, "Invalid filename"},
+      {4, "Too many open files"}, {5, "File access denied"},
+      {100, "Read beyond end of file"}, {101, "Disk full"},
+      {106, "Invalid numeric input"},  {32, "I/O error 32"},
+      {103, "I/O error 103"},   {112, "I/O error 112"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.message, InOutMessage(c.code));
+}
+
+TEST(InOutMessageTest, ErrnoValuesMapOntoTheClassicCodes) {
+  struct {
+    int error_number;
+    int code;
+  } cases[] = {
+      {ENOENT, 2},   {ENOTDIR, 3},  {EMFILE, 4},        {ENFILE, 4},
+      {EACCES, 5},   {EPERM, 5},    {EISDIR, 5},        {EROFS, 5},
+      {ENOSPC, 112}, {EDQUOT, 112}, {ENAMETOOLONG, 206}, {EIO, 1000 + EIO},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.code, FailureCodeFromErrno(c.error_number)) << c.error_number;
+  }
+}
+
+// A replacement leaves the named file alone until it is closed.
+class ReplaceTest : public TextFileTest {};
+
+TEST_F(ReplaceTest, ClosingMovesTheNewBytesInPlaceAndLeavesNoTemporary) {
+  WriteBytes(dir_ / "book.html", "old");
+  chmod((dir_ / "book.html").c_str(), 0640);
+  TextFile output(dir_ / "book.html");
+  ASSERT_EQ(0, output.OpenReplace());
+  output.WriteText(std::string(300, 'n'));
+  EXPECT_EQ("old", ReadBytes(dir_ / "book.html"));
+  output.CloseText();
+  EXPECT_TRUE(SameBytes(std::string(300, 'n'), ReadBytes(dir_ / "book.html")));
+  EXPECT_EQ(std::vector<std::string>{"book.html"}, ListFolder(dir_.path()));
+  struct stat st;
+  ASSERT_EQ(0, stat((dir_ / "book.html").c_str(), &st));
+  EXPECT_EQ(0640u, st.st_mode & 07777);
+}
+
+TEST_F(ReplaceTest, AbandonedReplacementLeavesTheOldFileAndNoTemporary) {
+  WriteBytes(dir_ / "kept.html", "old");
+  {
+    TextFile output(dir_ / "kept.html");
+    ASSERT_EQ(0, output.OpenReplace());
+    output.WriteText(std::string(300, 'n'));
+    TextFile absent(dir_ / "absent.html");
+    ASSERT_EQ(0, absent.OpenReplace());
+    absent.WriteText(std::string(300, 'n'));
+    absent.Discard();
+  }
+  EXPECT_EQ("old", ReadBytes(dir_ / "kept.html"));
+  EXPECT_EQ(std::vector<std::string>{"kept.html"}, ListFolder(dir_.path()));
+}
+
+TEST_F(ReplaceTest, TheNameCountsAsOpenForWritingFromTheStart) {
+  WriteBytes(dir_ / "existing.html", "old");
+  TextFile existing(dir_ / "existing.html");
+  TextFile fresh(dir_ / "fresh.html");
+  ASSERT_EQ(0, existing.OpenReplace());
+  ASSERT_EQ(0, fresh.OpenReplace());
+
+  TextFile other(dir_ / "existing.html");
+  EXPECT_EQ(kSharingConflict, other.OpenRead());
+  EXPECT_EQ(kSharingConflict, other.OpenWrite());
+  EXPECT_EQ(kSharingConflict, other.OpenReplace());
+  // However the name is spelled.
+  other.SetName(dir_.path() + "./fresh.html");
+  EXPECT_EQ(kSharingConflict, other.OpenWrite());
+  EXPECT_EQ(kSharingConflict, other.OpenReplace());
+  EXPECT_FALSE(FileExists(dir_ / "fresh.html"));
+  EXPECT_EQ("old", ReadBytes(dir_ / "existing.html"));
+
+  existing.Discard();
+  fresh.Discard();
+  other.SetName(dir_ / "fresh.html");
+  EXPECT_EQ(0, other.OpenWrite());
+}
+
+TEST_F(ReplaceTest, AFileOpenForReadingCannotBeReplaced) {
+  WriteBytes(dir_ / "book.opf", "package");
+  TextFile input(dir_ / "book.opf");
+  ASSERT_EQ(0, input.OpenRead());
+  TextFile output(dir_ / "book.opf");
+  EXPECT_EQ(kSharingConflict, output.OpenReplace());
+  EXPECT_EQ("package", ReadBytes(dir_ / "book.opf"));
+  EXPECT_EQ(std::vector<std::string>{"book.opf"}, ListFolder(dir_.path()));
+}
+
+TEST_F(ReplaceTest, FailedReplacementsReturnTheCodesOfAFailedCreate) {
+  mkdir((dir_ / "folder").c_str(), 0755);
+  struct {
+    std::string name;
+    int code;
+  } cases[] = {
+      {dir_ / "missing/book.html", 3},
+      {dir_ / "folder", 5},
+      {dir_ / (std::string(300, 'n') + ".html"), 206},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextFile output(c.name);
+    EXPECT_EQ(c.code, output.OpenReplace());
+    EXPECT_FALSE(output.IsOpen());
+  }
+  EXPECT_EQ(std::vector<std::string>{"folder"}, ListFolder(dir_.path()));
+}
+
+TEST_F(ReplaceTest, AReadOnlyTargetOrFolderIsRefused) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  WriteBytes(dir_ / "readonly.html", "old");
+  chmod((dir_ / "readonly.html").c_str(), 0444);
+  TextFile output(dir_ / "readonly.html");
+  EXPECT_EQ(5, output.OpenReplace());
+  mkdir((dir_ / "locked").c_str(), 0555);
+  TextFile inside(dir_ / "locked/book.html");
+  EXPECT_EQ(5, inside.OpenReplace());
+  EXPECT_EQ("old", ReadBytes(dir_ / "readonly.html"));
+}
+
+}  // namespace
+}  // namespace leafwright
