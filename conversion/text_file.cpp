@@ -198,7 +198,11 @@ int TextFile::OpenForWriting() {
   fd_ = open(name_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd_ < 0) return OpenFailureCode(errno, name_);
   if (int status = LockFile(fd_, LOCK_EX)) return status;
-  if (ftruncate(fd_, 0) != 0) return FailureCodeFromErrno(errno);
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return FailureCodeFromErrno(errno);
+  if (S_ISREG(st.st_mode) && ftruncate(fd_, 0) != 0) {
+    return FailureCodeFromErrno(errno);
+  }
   return 0;
 }
 
@@ -212,6 +216,9 @@ int TextFile::OpenForReplacing() {
   struct stat st;
   if (stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return 5;
+    // A device or a pipe keeps no bytes to protect, and cannot be replaced
+    // by a file: it is written directly.
+    if (!S_ISREG(st.st_mode)) return OpenForWriting();
     // Open the file being replaced without emptying it: this proves that it
     // may be written, and its lock keeps every other open away until the
     // conversion ends.

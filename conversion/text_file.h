@@ -21,7 +21,9 @@
 // replace `name` only when the conversion succeeds: the bytes go to a hidden
 // temporary file in the same folder, CloseText moves it over `name`, and
 // Discard (or destruction while open) removes it and leaves `name` exactly as
-// it was.  From OpenReplace on, `name` counts as open for writing.
+// it was.  From OpenReplace on, `name` counts as open for writing.  A name
+// that stands for a device or a pipe (/dev/stdout, say) is written directly,
+// as OpenWrite does.
 //
 // Failures.  OpenRead, OpenWrite and OpenReplace return a status (0 or the
 // failure code) and never throw.  Every other operation throws EInOutError.

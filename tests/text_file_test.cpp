@@ -382,5 +382,23 @@ TEST_F(ReplaceTest, AReadOnlyTargetOrFolderIsRefused) {
   EXPECT_EQ("old", ReadBytes(dir_ / "readonly.html"));
 }
 
+TEST_F(ReplaceTest, ADeviceIsWrittenDirectlyAndItsFailuresAreRaised) {
+  TextFile output("/dev/full");
+  ASSERT_EQ(0, output.OpenReplace());
+  output.WriteText(std::string(100, 'x'));
+  try {
+    output.WriteText(std::string(100, 'x'));
+    FAIL() << "writing to a full device did not fail";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(112, error.code());
+    EXPECT_EQ("I/O error 112.", ErrorBoxText(error.what()));
+  }
+  output.Discard();
+  TextFile null_output("/dev/null");
+  ASSERT_EQ(0, null_output.OpenReplace());
+  null_output.WriteText("abc");
+  null_output.CloseText();
+}
+
 }  // namespace
 }  // namespace leafwright
