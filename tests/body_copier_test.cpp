@@ -1,0 +1,190 @@
+#include "conversion/body_copier.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "tests/package_fixture.h"
+#include "tests/test_support.h"
+
+namespace leafwright {
+namespace {
+
+using testing::CaseName;
+using testing::JoinedPackage;
+using testing::JoinPackage;
+using testing::kOneDocumentPackage;
+using testing::kPackageName;
+using testing::ReadBytes;
+using testing::SameBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+const std::string kEndByte(1, 26);
+
+// A content document and what its body adds to the joined book.
+struct BodyCase {
+  const char* name;
+  std::string document;
+  std::string body;
+};
+
+std::ostream& operator<<(std::ostream& out, const BodyCase& body_case) {
+  return out << body_case.name;
+}
+
+// Converts a package of the one document "doc.html" and returns the whole
+// joined book.
+std::string JoinOneDocument(const std::string& document) {
+  TempDir dir;
+  WriteBytes(dir / kPackageName, kOneDocumentPackage);
+  WriteBytes(dir / "doc.html", document);
+  return JoinPackage(dir);
+}
+
+class BodyCopierTest : public ::testing::TestWithParam<BodyCase> {};
+
+TEST_P(BodyCopierTest, JoinsTheDocumentsBody) {
+  EXPECT_TRUE(SameBytes(JoinedPackage(GetParam().body),
+                        JoinOneDocument(GetParam().document)));
+}
+
+// Where the copy starts: the first ">" of the first line holding "<body",
+// taken only when at least two characters follow it.
+INSTANTIATE_TEST_SUITE_P(
+    BodyLine, BodyCopierTest,
+    ::testing::Values(
+        BodyCase{"BodyTagAloneGivesNothing",
+                 "<html>\n<head></head>\n<body>\nHello\n</body>\n</html>\n",
+                 "Hello\n\n\n"},
+        BodyCase{"OneCharacterAfterTheTagIsNotTaken", "<body>X\nY\n", "Y\n"},
+        BodyCase{"CrLfRestRunsIntoTheNextLine",
+                 "<body>Hello\r\nWorld\r\n</body>\r\n",
+                 "Hello\rWorld\r\n\r\n"},
+        BodyCase{"CrLfBodyTagAloneGivesNothing", "<body>\r\nWorld\r\n",
+                 "World\r\n"},
+        BodyCase{"FirstAngleOfTheLineCounts",
+                 "<html><head><title>T</title></head><body>Text\nMore\n",
+                 "<head><title>T</title></head><body>TextMore\n"},
+        BodyCase{"AttributesInTheBodyTag",
+                 "<body bgcolor=white>Text\nEnd\n", "TextEnd\n"},
+        BodyCase{"BodyTagOverTwoLinesIsTakenWhole",
+                 "<head>\n<body\n bgcolor=white>\nText\n",
+                 "<body bgcolor=white>\nText\n"},
+        BodyCase{"BodyInAnEarlierCommentMakesTheBodyLine",
+                 "<!-- <body --> x>\n<body>\nText\n",
+                 " x><body>\nText\n"},
+        BodyCase{"BodyLineIsTheLastLine", "<head>\n<body>Hello",
+                 "Hello"},
+        BodyCase{"LongRestOfTheBodyLineGoesOutWholeAndCleaned",
+                 "<body>" + std::string(280, 'x') + "</html>" +
+                     std::string(13, 'z') + "\nnext\n",
+                 std::string(280, 'x') + std::string(13, 'z') + "next\n"},
+        BodyCase{"CapitalBodyTagMakesNoBodyLine",
+                 "<HTML>\n<BODY>\nText\n</HTML>\n", ""},
+        BodyCase{"EmptyDocument", "", ""},
+        BodyCase{"EndByteBeforeTheBodyLine",
+                 "<head>\n" + kEndByte + "<body>\nText\n", ""}),
+    CaseName<BodyCase>);
+
+// Pieces, their cleaning, and where the document's text ends.
+INSTANTIATE_TEST_SUITE_P(
+    ClosingTags, BodyCopierTest,
+    ::testing::Values(
+        BodyCase{"CrLfClosingLine",
+                 "<body>\r\n<p>Hi\r\n</p></body></html>\r\n",
+                 "<p>Hi\r\n</p>\r\n"},
+        BodyCase{"OnlyTheFirstBodyTagOfALineGoes",
+                 "<body>\n</body></body>\n", "</body>\n"},
+        BodyCase{"OnlyLowerCaseTagsGo", "<body>\n</BODY></Html></html>\n",
+                 "</BODY></Html>\n"},
+        BodyCase{"CutPiecesOfALongLineAreNotCleaned",
+                 "<body>\nA\n</body>" + std::string(248, 'a') +
+                     std::string(38, 'b') + "</html>\n",
+                 "A\n</body>" + std::string(248, 'a') +
+                     std::string(38, 'b') + "\n"},
+        BodyCase{"TagCutAcrossTwoPiecesStays",
+                 "<body>\n" + std::string(252, 'a') + "</body>" +
+                     std::string(41, 'b') + "\n",
+                 std::string(252, 'a') + "</body>" + std::string(41, 'b') +
+                     "\n"},
+        BodyCase{"LastLineWithoutLf", "<body>\nText</body>", "Text"},
+        // The LF after a line of exactly 255 characters starts the next
+        // piece, so the next line is cut one character earlier.
+        BodyCase{"LineOfExactly255Characters",
+                 "<body>\n" + std::string(100, 'a') + "</html>" +
+                     std::string(148, 'a') + "\n" + std::string(254, 'y') +
+                     "</body>" + std::string(39, 'z') + "\n",
+                 std::string(248, 'a') + "\n" + std::string(254, 'y') +
+                     std::string(39, 'z') + "\n"},
+        BodyCase{"LineOfExactly255CharactersAtTheEnd",
+                 "<body>\n" + std::string(255, 'a') + "\n",
+                 std::string(255, 'a') + "\n"},
+        BodyCase{"EndByteAfterTheClosingTag",
+                 "<body>\nText\n</p></html>" + kEndByte + "</body>\nafter\n",
+                 "Text\n</p>"}),
+    CaseName<BodyCase>);
+
+// Converts a package whose manifest names a.html and b.html and whose spine
+// is given, and returns the joined book.
+std::string JoinTwoDocuments(const std::string& spine, const std::string& a,
+                             const std::string& b) {
+  TempDir dir;
+  WriteBytes(dir / kPackageName,
+             "<item id=\"a\" href=\"a.html\"/>\n"
+             "<item id=\"b\" href=\"b.html\"/>\n" + spine);
+  WriteBytes(dir / "a.html", a);
+  WriteBytes(dir / "b.html", b);
+  return JoinPackage(dir);
+}
+
+TEST(BodyCopierJoinTest, DocumentWithoutBodyLineAddsNothingAndTheNextFollows) {
+  EXPECT_TRUE(SameBytes(
+      JoinedPackage("<p>B</p>\n\n"),
+      JoinTwoDocuments("<itemref idref=\"a\"/>\n<itemref idref=\"b\"/>\n"
+                       "<itemref idref=\"a\"/>\n",
+                       "<html>\nno body here\n</html>\n",
+                       "<body>\n<p>B</p>\n</body>\n")));
+}
+
+TEST(BodyCopierJoinTest, BodiesFollowOneAnotherDirectly) {
+  EXPECT_TRUE(SameBytes(
+      JoinedPackage("AB\r\n\r\nA"),
+      JoinTwoDocuments("<itemref idref=\"a\"/><itemref idref=\"b\"/>\n"
+                       "<itemref idref=\"b\"/>\n<itemref idref=\"a\"/>\n",
+                       "<body>\nA</body>",
+                       "<body>\r\nB\r\n</body></html>\r\n")));
+}
+
+// The copier on its own: the output is left open and takes nothing else.
+TEST(AppendDocumentBodyTest, AppendsToAnOpenOutputAndLeavesItOpen) {
+  TempDir dir;
+  WriteBytes(dir / "doc.html", "<body>\nText\n</body>\n");
+  TextFile output(dir / "out.html");
+  ASSERT_EQ(output.OpenWrite(), 0);
+  output.WriteText("before|");
+  AppendDocumentBody(dir / "doc.html", output);
+  AppendDocumentBody(dir / "doc.html", output);
+  ASSERT_TRUE(output.IsOpenForWriting());
+  output.WriteText("|after");
+  output.CloseText();
+  EXPECT_TRUE(SameBytes("before|Text\n\nText\n\n|after",
+                        ReadBytes(dir / "out.html")));
+}
+
+TEST(AppendDocumentBodyTest, MissingDocumentRaisesAFatalStop) {
+  TempDir dir;
+  TextFile output(dir / "out.html");
+  ASSERT_EQ(output.OpenWrite(), 0);
+  try {
+    AppendDocumentBody(dir / "missing.html", output);
+    FAIL() << "no fatal stop";
+  } catch (const FatalStopRequest& stop) {
+    EXPECT_EQ(stop.message,
+              "Fatal error! Unable to open file: " + (dir / "missing.html"));
+  }
+}
+
+}  // namespace
+}  // namespace leafwright
