@@ -1,12 +1,308 @@
+// Joining a page chain: the header, the page walk with its link step and text
+// pass, the cell copy, and the footer.  See page_chain.h for the layout of the
+// pages and of the joined book.
+
 #include "conversion/page_chain.h"
 
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+
 namespace leafwright {
+namespace {
+
+constexpr char kLf = '\n';
+
+// Where the link stands: counted from the first character after the page's
+// twelfth LF, the 64th character is 'a' when there is a link, and the next
+// page's name begins at the 174th.
+constexpr int kLinesBeforeLink = 12;
+constexpr int kLinkMarkPlace = 64;
+constexpr int kLinkNamePlace = 174;
+constexpr char kLinkMark = 'a';
+constexpr char kLinkNameEnd = '"';
+
+// The first characters of the lines that hold cells.
+constexpr std::size_t kLineWindowSize = 11;
+constexpr std::string_view kTextCellStart = "  <td><font";
+constexpr std::string_view kPictureLineStart = "  <td align";
+// A picture line: the 13th to 73rd characters are passed over, and the 74th
+// to 77th must be "<img".
+constexpr int kPictureLeadIn = 61;
+constexpr std::string_view kPictureTag = "<img";
+// What ends a cell.
+constexpr std::string_view kCellEnd = "</f";
+
+// The output pieces, each added to PendingText with its limit: when
+// PendingText holds the limit or more, it is written out before the piece
+// replaces it.  The limits keep PendingText within 255 characters.
+struct Piece {
+  std::string_view text;
+  std::size_t limit;
+};
+constexpr std::size_t kCopiedCharLimit = 255;
+constexpr std::size_t kTagProbeLimit = 253;
+constexpr Piece kTextCellClose = {"</p>\n<p>", 248};
+constexpr Piece kPictureOpen = {"<center><img", 242};
+constexpr Piece kPictureClose = {"</center></p>\n<p>", 238};
+
+constexpr std::string_view kFooter = "\n</body>\n</html>";
+
+// The header of the joined book, rows 1 to 10.  Rows 1 and 6 end with LF then
+// CR, row 10 with nothing, the others with LF.
+std::string HeaderText(const BookContext& book) {
+  std::string header;
+  header += "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" "
+            "\"http://www.w3.org/TR/html4/strict.dtd\">\n\r";
+  header += "<html>\n";
+  header += "<head>\n";
+  header += "<title>" + book.author + " - " + book.title + "</title>\n";
+  header += "<meta http-equiv=\"Content-Type\" "
+            "content=\"text/html; charset=UTF-8\" />\n";
+  header += "</head>\n\r";
+  header += "<body>\n";
+  header += "<h2 align=center>" + book.author + "</h2>\n";
+  header += "<h3 align=center>" + book.title + "</h3>\n";
+  header += "<br><br><p>";
+  return header;
+}
+
+// Reads count characters, whatever they are, and returns the last one.
+char ReadCharacters(TextFile& page, int count) {
+  char c = kEndMarker;
+  for (int i = 0; i < count; ++i) c = page.NextChar();
+  return c;
+}
+
+// Reads characters until `wanted` has been read or the page ends; returns
+// `wanted` or kEndMarker.
+char ReadThrough(TextFile& page, char wanted) {
+  char c = page.NextChar();
+  while (c != wanted && c != kEndMarker) c = page.NextChar();
+  return c;
+}
+
+enum class LinkStep {
+  kTooFewLines,  // the page ends before its twelfth LF: wrong format
+  kNoLink,
+  kLink,
+  kUnendedName,  // the page ends inside the link name: wrong format
+};
+
+// Reads the link of a page from its start.  For a link, *name receives the
+// next page's name: from the 174th character after the twelfth LF up to the
+// double quote, CR and LF included.
+LinkStep ReadLink(TextFile& page, std::string* name) {
+  for (int lines = 0; lines < kLinesBeforeLink;) {
+    char c = page.NextChar();
+    if (c == kEndMarker) return LinkStep::kTooFewLines;
+    if (c == kLf) ++lines;
+  }
+  // At the end of the page these are end markers, which are no link.
+  if (ReadCharacters(page, kLinkMarkPlace) != kLinkMark) {
+    return LinkStep::kNoLink;
+  }
+  name->clear();
+  char c = ReadCharacters(page, kLinkNamePlace - kLinkMarkPlace);
+  while (c != kLinkNameEnd) {
+    if (c == kEndMarker) return LinkStep::kUnendedName;
+    *name += c;
+    c = page.NextChar();
+  }
+  return LinkStep::kLink;
+}
+
+// One text pass over a page read from its start: every line is looked at,
+// and the text and picture cells go to the output through PendingText.
+//
+// Every wait for a character also ends at the end of the page.  Then what
+// the cell gave so far stays, the cell gets no closing piece, and the pass
+// ends (the page is AtEnd from there on).
+class TextPass {
+ public:
+  TextPass(TextFile& page, TextFile& output) : page_(page), output_(output) {}
+
+  void Run() {
+    while (!page_.AtEnd()) LookAtLine();
+    WritePendingText();
+  }
+
+ private:
+  void LookAtLine() {
+    std::string line_window;
+    char c = ReadLineWindow(&line_window);
+    if (line_window == kTextCellStart) {
+      TakeTextCell(c);
+    } else if (line_window == kPictureLineStart) {
+      TakePictureLine();
+    } else {
+      PassOverLine(c);
+    }
+  }
+
+  // Fills the window with the line's first characters (at most 11, without
+  // the LF) and returns the character that ended it: the LF or the 12th.
+  char ReadLineWindow(std::string* line_window) {
+    char c = page_.NextChar();
+    while (line_window->size() < kLineWindowSize && c != kLf) {
+      *line_window += c;
+      c = page_.NextChar();
+    }
+    return c;
+  }
+
+  // c: the character after the window.  The cell's text begins after the
+  // first '>' from there on.
+  void TakeTextCell(char c) {
+    if (c != '>' && ReadThrough(page_, '>') == kEndMarker) return;
+    CopyCell(kTextCellClose);
+  }
+
+  // The line's 13th to 73rd characters are passed over; a picture's "<img"
+  // stands at the 74th.  An LF before the 78th character ends the line.  The
+  // 12th character is not looked at: the count runs on even when it is the
+  // line's LF.
+  void TakePictureLine() {
+    char c = kEndMarker;
+    for (int i = 0; i < kPictureLeadIn; ++i) {
+      c = page_.NextChar();
+      if (c == kLf) return;
+    }
+    std::string image_probe;
+    for (std::size_t i = 0; i < kPictureTag.size(); ++i) {
+      c = page_.NextChar();
+      if (c == kLf) return;
+      image_probe += c;
+    }
+    if (image_probe != kPictureTag) {
+      PassOverLine(c);
+      return;
+    }
+    Add(kPictureOpen);
+    CopyCell(kPictureClose);
+  }
+
+  // c: the last character read on the line.
+  void PassOverLine(char c) {
+    if (c != kLf && c != kEndMarker) ReadThrough(page_, kLf);
+  }
+
+  // Copies characters up to the first "</f", other tags included, then passes
+  // over the rest of that line and adds the closing piece.
+  void CopyCell(const Piece& closing) {
+    for (;;) {
+      char c = page_.NextChar();
+      for (; c != '<'; c = page_.NextChar()) {
+        if (c == kEndMarker) return;
+        Add({std::string_view(&c, 1), kCopiedCharLimit});
+      }
+      std::string tag_probe = ReadTagProbe();
+      if (tag_probe == kCellEnd) {
+        ReadThrough(page_, kLf);
+        Add(closing);
+        return;
+      }
+      Add({tag_probe, kTagProbeLimit});
+      if (tag_probe.size() < kCellEnd.size()) return;  // the page ended
+    }
+  }
+
+  // '<' and the two characters after it, whatever they are; fewer when the
+  // page ends first.
+  std::string ReadTagProbe() {
+    std::string tag_probe(1, '<');
+    while (tag_probe.size() < kCellEnd.size()) {
+      char c = page_.NextChar();
+      if (c == kEndMarker) break;
+      tag_probe += c;
+    }
+    return tag_probe;
+  }
+
+  void Add(const Piece& piece) {
+    if (pending_text_.size() >= piece.limit) {
+      output_.WriteText(pending_text_);
+      pending_text_.assign(piece.text);
+    } else {
+      pending_text_.append(piece.text);
+    }
+  }
+
+  void WritePendingText() {
+    if (pending_text_.empty()) return;
+    output_.WriteText(pending_text_);
+    pending_text_.clear();
+  }
+
+  TextFile& page_;
+  TextFile& output_;
+  std::string pending_text_;  // PendingText: at most 255 characters
+};
+
+// The pages taken in one conversion, known by device and inode, so that a
+// link back to one of them is seen however its path is spelled.
+class TakenPages {
+ public:
+  void Add(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) taken_.insert({st.st_dev, st.st_ino});
+  }
+  bool Contains(const std::string& path) const {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 &&
+           taken_.count({st.st_dev, st.st_ino}) != 0;
+  }
+
+ private:
+  std::set<std::pair<dev_t, ino_t>> taken_;
+};
+
+// Opens the input's current page from its start; a page that cannot be
+// opened stops the conversion.
+void OpenPage(TextFile& page) {
+  if (page.OpenRead() != 0) {
+    RaiseFatalStop("Fatal error! Unable to open file: " + page.name());
+  }
+}
+
+}  // namespace
 
 ConversionOutcome ConvertPageChain(TextFile& input, TextFile& output,
-                                   const BookContext& /*book*/,
+                                   const BookContext& book,
                                    Reporter& reporter) {
-  // Not yet built: every page chain is rejected for now.
-  return RejectWrongFormat(input, output, reporter);
+  output.WriteText(HeaderText(book));
+  TakenPages taken;
+  unsigned link_count = 0;  // LinkCount
+  bool more_pages = true;   // MorePages
+  while (more_pages) {
+    OpenPage(input);
+    taken.Add(input.name());
+    std::string name;
+    LinkStep link = ReadLink(input, &name);
+    if (link == LinkStep::kTooFewLines || link == LinkStep::kUnendedName ||
+        (link == LinkStep::kNoLink && link_count == 0)) {
+      return RejectWrongFormat(input, output, reporter);
+    }
+    std::string next_page_path;  // NextPagePath
+    if (link == LinkStep::kLink) {
+      ++link_count;
+      next_page_path = book.book_folder + name;
+      // A link back to a page already taken ends the walk here.
+      more_pages = !taken.Contains(next_page_path);
+    } else {
+      more_pages = false;  // the last page
+    }
+    OpenPage(input);
+    TextPass(input, output).Run();
+    input.CloseText();
+    if (more_pages) input.SetName(next_page_path);
+  }
+  output.WriteText(kFooter);
+  return ReportSuccess(output, book, reporter);
 }
 
 }  // namespace leafwright
