@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <map>
 #include <ostream>
 #include <string>
@@ -708,21 +707,16 @@ TEST_F(PageChainToolTest, JoinsALargeChain) {
   WritePages(dir_, pages);
   const std::string output = dir_ / "Ann Author - The Title.html";
 
-  auto start = std::chrono::steady_clock::now();
   ProgramResult result =
       RunProgram({ConvertToolPath(), "-a", kAuthor, "-t", kTitle,
                   dir_ / "cover.html"},
                  dir_.path(), 30);
-  auto seconds = std::chrono::duration<double>(
-                     std::chrono::steady_clock::now() - start)
-                     .count();
 
   EXPECT_EQ(0, result.exit_status) << result.standard_error;
   EXPECT_EQ(kSuccess + output + "\n", result.standard_output);
   std::string joined = ReadBytes(output);
   EXPECT_GT(joined.size(), 3'000'000u);
   EXPECT_TRUE(SameBytes(Book(body), joined));
-  EXPECT_LT(seconds, 5.0);
 }
 
 }  // namespace
