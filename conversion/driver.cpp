@@ -95,6 +95,23 @@ ConversionOutcome RejectWrongFormat(TextFile& input, TextFile& output,
   return ConversionOutcome::kWrongFormat;
 }
 
+std::string BookHeader(const std::string& document_type,
+                       const std::string& extra_head_rows,
+                       const BookContext& book) {
+  return document_type + "\n\r" +
+         "<html>\n"
+         "<head>\n"
+         "<title>" + book.author + " - " + book.title + "</title>\n"
+         "<meta http-equiv=\"Content-Type\" "
+         "content=\"text/html; charset=UTF-8\" />\n" +
+         extra_head_rows +
+         "</head>\n\r"
+         "<body>\n"
+         "<h2 align=center>" + book.author + "</h2>\n"
+         "<h3 align=center>" + book.title + "</h3>\n"
+         "<br><br><p>";
+}
+
 ConversionOutcome ReportSuccess(TextFile& output, const BookContext& book,
                                 Reporter& reporter) {
   output.CloseText();

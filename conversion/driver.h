@@ -80,6 +80,17 @@ BookKind ChooseBookKind(const std::string& input_file_name);
 ConversionOutcome RejectWrongFormat(TextFile& input, TextFile& output,
                                     Reporter& reporter);
 
+// The joined book's header: the document type row (ended by LF and CR), the
+// head with the title, the content type and any extra head rows (each ended
+// by LF), then the body's start with the author and the title as headings,
+// ending in "<br><br><p>".  The texts are written unchanged.
+std::string BookHeader(const std::string& document_type,
+                       const std::string& extra_head_rows,
+                       const BookContext& book);
+
+// The joined book's footer.
+inline const std::string kBookFooter = "\n</body>\n</html>";
+
 // Closes the output, moving it into place, and reports the success.
 ConversionOutcome ReportSuccess(TextFile& output, const BookContext& book,
                                 Reporter& reporter);

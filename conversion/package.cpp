@@ -21,7 +21,6 @@ constexpr std::string_view kSpineEntryMark = "itemref idref=\"";
 // An item needle is this, the item identifier and a double quote.
 constexpr std::string_view kItemNeedleStart = "id=\"";
 constexpr std::string_view kItemFileNameStart = "href=\"";
-constexpr std::string_view kFooter = "\n</body>\n</html>";
 
 // The package is copied to the temporary file in pieces of at most this many
 // characters.
@@ -30,23 +29,13 @@ constexpr std::size_t kCopyChunkLimit = 255;
 // The header of the joined book, rows 1 to 11.  Rows 1 and 7 end with LF then
 // CR, row 11 with nothing, the others with LF.
 std::string HeaderText(const BookContext& book) {
-  std::string header;
-  header += "<!DOCTYPE html PUBLIC "
-            "\"+//ISBN 0-9673008-1-9//DTD OEB 1.0.1 Document//EN\" "
-            "\"http://openebook.org/dtds/oeb-1.0.1/oebdoc101.dtd\">\n\r";
-  header += "<html>\n";
-  header += "<head>\n";
-  header += "<title>" + book.author + " - " + book.title + "</title>\n";
-  header += "<meta http-equiv=\"Content-Type\" "
-            "content=\"text/html; charset=UTF-8\" />\n";
-  header += "<link href=\"stylesheet.css\" type=\"text/css\" "
-            "rel=\"stylesheet\" />\n";
-  header += "</head>\n\r";
-  header += "<body>\n";
-  header += "<h2 align=center>" + book.author + "</h2>\n";
-  header += "<h3 align=center>" + book.title + "</h3>\n";
-  header += "<br><br><p>";
-  return header;
+  return BookHeader(
+      "<!DOCTYPE html PUBLIC "
+      "\"+//ISBN 0-9673008-1-9//DTD OEB 1.0.1 Document//EN\" "
+      "\"http://openebook.org/dtds/oeb-1.0.1/oebdoc101.dtd\">",
+      "<link href=\"stylesheet.css\" type=\"text/css\" "
+      "rel=\"stylesheet\" />\n",
+      book);
 }
 
 // Opens file for reading from its start; a failure is a file failure like any
@@ -195,7 +184,7 @@ ConversionOutcome ConvertPackage(TextFile& input, TextFile& output,
   FillPackageCopy(input, package_copy, index);
   bool spine_found = WalkSpine(input, index, book, output);
 
-  output.WriteText(kFooter);
+  output.WriteText(kBookFooter);
   package_copy.Discard();
   if (!spine_found) return RejectWrongFormat(input, output, reporter);
   input.CloseText();

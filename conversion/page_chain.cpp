@@ -50,25 +50,14 @@ constexpr Piece kTextCellClose = {"</p>\n<p>", 248};
 constexpr Piece kPictureOpen = {"<center><img", 242};
 constexpr Piece kPictureClose = {"</center></p>\n<p>", 238};
 
-constexpr std::string_view kFooter = "\n</body>\n</html>";
 
 // The header of the joined book, rows 1 to 10.  Rows 1 and 6 end with LF then
 // CR, row 10 with nothing, the others with LF.
 std::string HeaderText(const BookContext& book) {
-  std::string header;
-  header += "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" "
-            "\"http://www.w3.org/TR/html4/strict.dtd\">\n\r";
-  header += "<html>\n";
-  header += "<head>\n";
-  header += "<title>" + book.author + " - " + book.title + "</title>\n";
-  header += "<meta http-equiv=\"Content-Type\" "
-            "content=\"text/html; charset=UTF-8\" />\n";
-  header += "</head>\n\r";
-  header += "<body>\n";
-  header += "<h2 align=center>" + book.author + "</h2>\n";
-  header += "<h3 align=center>" + book.title + "</h3>\n";
-  header += "<br><br><p>";
-  return header;
+  return BookHeader(
+      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" "
+      "\"http://www.w3.org/TR/html4/strict.dtd\">",
+      "", book);
 }
 
 // Reads count characters, whatever they are, and returns the last one.
@@ -301,7 +290,7 @@ ConversionOutcome ConvertPageChain(TextFile& input, TextFile& output,
     input.CloseText();
     if (more_pages) input.SetName(next_page_path);
   }
-  output.WriteText(kFooter);
+  output.WriteText(kBookFooter);
   return ReportSuccess(output, book, reporter);
 }
 
