@@ -221,7 +221,7 @@ std::vector<std::string> SpineFileNames(const std::string& package) {
 TEST(PackageRandomTest, JoinsWhatALineByLineSearchFinds) {
   const std::vector<std::string> pieces = {
       "id=\"", "\"", "c1", "c10", "id=", "\r", " ", "x:",
-      "href=\"d1.html\"", "href=\"d2.html", "href=\"",
+      "href=\"one.html\"", "href=\"two.html", "href=\"",
       "itemref idref=\"", "itemref idref=\"c1\"", "id=\"c1\"",
       "id=\"c10\" "};
   std::mt19937 random(20240611);
@@ -238,7 +238,7 @@ TEST(PackageRandomTest, JoinsWhatALineByLineSearchFinds) {
     bool stops = false;
     std::string missing;
     for (const std::string& name : SpineFileNames(package)) {
-      if (name != "d1.html" && name != "d2.html") {
+      if (name != "one.html" && name != "two.html") {
         stops = true;
         missing = name;
         break;
@@ -248,8 +248,8 @@ TEST(PackageRandomTest, JoinsWhatALineByLineSearchFinds) {
     bool has_spine = package.find("itemref idref=\"") != std::string::npos;
 
     TempDir dir;
-    WriteBytes(dir / "d1.html", "<body>\nd1.html\n");
-    WriteBytes(dir / "d2.html", "<body>\nd2.html\n");
+    WriteBytes(dir / "one.html", "<body>\none.html\n");
+    WriteBytes(dir / "two.html", "<body>\ntwo.html\n");
     WriteBytes(dir / kPackageName, package);
     RecordingReporter reporter;
     ConversionOutcome outcome = ConvertBook(PackageRequest(dir), reporter);
