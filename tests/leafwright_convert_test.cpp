@@ -95,5 +95,33 @@ TEST(LeafwrightConvertTest, HelpAndVersionExitWithZero) {
   EXPECT_EQ(0u, version.standard_output.find("leafwright-convert "));
 }
 
+TEST(LeafwrightConvertTest, AFileFailureShowsTheErrorBoxTextAndExitsWithTwo) {
+  TempDir dir;
+  WriteBytes(dir / "book.opf",
+             "<item id=\"c1\" href=\"c1.html\"/>\n<itemref idref=\"c1\"/>\n");
+  WriteBytes(dir / "c1.html", "<body>\n" + std::string(1000, 'x') + "\n");
+  auto result = RunProgram(
+      {ConvertToolPath(), "-o", "/dev/full", dir / "book.opf"});
+  EXPECT_EQ(2, result.exit_status);
+  EXPECT_EQ("I/O error 112.\n", result.standard_error);
+  EXPECT_EQ("", result.standard_output);
+  EXPECT_EQ((std::vector<std::string>{"book.opf", "c1.html"}),
+            ListFolder(dir.path()));
+}
+
+TEST(LeafwrightConvertTest, SuccessGoesToStandardOutput) {
+  TempDir dir;
+  WriteBytes(dir / "book.opf",
+             "<item id=\"c1\" href=\"c1.html\"/>\n<itemref idref=\"c1\"/>\n");
+  WriteBytes(dir / "c1.html", "<body>\nText\n");
+  auto result = RunProgram({ConvertToolPath(), "-a", "A", "-t", "T",
+                            dir / "book.opf"});
+  EXPECT_EQ(0, result.exit_status);
+  EXPECT_EQ("Successfully make file " + (dir / "A - T.html") + "\n",
+            result.standard_output);
+  EXPECT_EQ("", result.standard_error);
+  EXPECT_NE(std::string::npos, ReadBytes(dir / "A - T.html").find("Text\n"));
+}
+
 }  // namespace
 }  // namespace leafwright
