@@ -1,6 +1,7 @@
 # Thin front door: installs what is missing, then drives CMake and CTest.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure build test run install bench-package clean
 
