@@ -1,1 +1,24 @@
-int main() { return 0; }
+// Leafwright: joins an electronic book stored as many HTML files in one
+// folder into one HTML file.
+//
+// Start-up: the application object takes its title from the program file's
+// name and loads its icon; the one window FrameForm is created and shown; the
+// message loop runs until the user closes the window, and the program then
+// ends with exit status 0.  The program reads no command line of its own (Qt
+// takes its usual options, such as -platform).  A fatal failure during a
+// conversion ends the program from inside the convert handler, also with
+// status 0.
+
+#include <QApplication>
+#include <string>
+
+#include "ui/startup.h"
+
+int main(int argc, char* argv[]) {
+  const std::string program_path = argv[0];
+  QApplication application(argc, argv);
+  leafwright::WindowProgram program(program_path);
+  program.FrameForm.show();
+  application.exec();
+  return 0;
+}

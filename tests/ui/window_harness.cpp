@@ -1,0 +1,78 @@
+// Drives the window program the way its tests and its documentation need,
+// with the real start-up, dialogs and reporter:
+//
+//   leafwright_window_harness fatal-stop INPUT
+//       selects INPUT as the input file and presses Convert.  Every message
+//       box is answered with Esc after its caption and text are printed to
+//       standard output.  A fatal stop ends the process with status 0; if
+//       Convert returns, "returned" is printed and the status is 3.
+//
+//   leafwright_window_harness screenshot OUTPUT.png
+//       shows the window, waits until it is on the screen and saves what the
+//       screen shows of it.  Run it under an X server (Xvfb for instance).
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+#include <cstdio>
+#include <string>
+
+#include "ui/startup.h"
+
+namespace {
+
+constexpr int kUsage = 64;
+
+// Prints and answers every message box that comes up.
+void AnswerMessageBoxes(QTimer& timer) {
+  QObject::connect(&timer, &QTimer::timeout, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    std::printf("caption: %s\ntext: %s\n", qPrintable(box->windowTitle()),
+                qPrintable(box->text()));
+    std::fflush(stdout);
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  timer.start(20);
+}
+
+int FatalStop(leafwright::WindowProgram& program, const QString& input) {
+  QTimer answering;
+  AnswerMessageBoxes(answering);
+  program.FrameForm.show();
+  program.FrameForm.InputFileName = input;
+  program.FrameForm.Button3Click();
+  std::printf("returned\n");
+  return 3;
+}
+
+int Screenshot(leafwright::WindowProgram& program, const QString& output) {
+  leafwright::TFrameForm& form = program.FrameForm;
+  form.show();
+  form.activateWindow();
+  if (!QTest::qWaitForWindowExposed(&form)) return 2;
+  QTest::qWait(500);  // let the window paint itself fully
+  const QPixmap shot = form.screen()->grabWindow(form.winId());
+  return shot.save(output, "PNG") ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const std::string program_path = argv[0];
+  QApplication application(argc, argv);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s fatal-stop INPUT | screenshot OUTPUT.png\n",
+                 argv[0]);
+    return kUsage;
+  }
+  const QString command = QString::fromLocal8Bit(argv[1]);
+  const QString argument = QString::fromLocal8Bit(argv[2]);
+  leafwright::WindowProgram program(program_path);
+  if (command == "fatal-stop") return FatalStop(program, argument);
+  if (command == "screenshot") return Screenshot(program, argument);
+  return kUsage;
+}

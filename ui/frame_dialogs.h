@@ -1,0 +1,55 @@
+// The dialogs that the main window runs: the two file dialogs, the message
+// dialog and the error box.
+//
+// The window asks for them through FrameDialogs, never through Qt directly,
+// so that a test can answer them.  QtFrameDialogs (qt_frame_dialogs.h) is the
+// real implementation.
+//
+// A file dialog is described by a FileDialogState that the window keeps for
+// it, as a dialog component keeps its own properties: its filters, the file
+// name it shows when it opens and the filter it has selected.  Running the
+// dialog fills in the confirmed name and filter; a cancelled dialog leaves the
+// state as it was.
+
+#ifndef LEAFWRIGHT_UI_FRAME_DIALOGS_H_
+#define LEAFWRIGHT_UI_FRAME_DIALOGS_H_
+
+#include <QList>
+#include <QString>
+
+namespace leafwright {
+
+// One entry of a file dialog's filter list: what the user reads and the
+// patterns it stands for, separated by ';' ("*.htm; *.html").
+struct FileFilter {
+  QString description;
+  QString patterns;
+};
+
+struct FileDialogState {
+  QList<FileFilter> filters;
+  QString file_name;     // shown when the dialog opens; the confirmed name
+  int filter_index = 0;  // index into filters: selected, then confirmed
+};
+
+class FrameDialogs {
+ public:
+  virtual ~FrameDialogs() = default;
+
+  // Runs a file-open dialog.  Returns true when the user confirmed a file;
+  // state.file_name is then its full path, state.filter_index the filter
+  // selected at that moment.  Returns false, state unchanged, on cancel.
+  virtual bool GetOpenFileName(FileDialogState& state) = 0;
+  // Runs a file-save dialog, with the same contract.  An existing file is
+  // taken without a question and no extension is added.
+  virtual bool GetSaveFileName(FileDialogState& state) = 0;
+
+  // The message dialog: text as given, no icon, one OK button.
+  virtual void ShowMessage(const QString& text) = 0;
+  // The error box of a failure: text as given, the error icon, one OK button.
+  virtual void ShowErrorBox(const QString& text) = 0;
+};
+
+}  // namespace leafwright
+
+#endif  // LEAFWRIGHT_UI_FRAME_DIALOGS_H_

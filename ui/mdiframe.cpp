@@ -1,0 +1,213 @@
+#include "ui/mdiframe.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <exception>
+#include <utility>
+
+#include "ui/centre_on_screen.h"
+#include "ui/override_cursor.h"
+#include "ui/text_bytes.h"
+
+namespace leafwright {
+namespace {
+
+const QSize kClientSize(862, 441);
+
+const char kOutputMessage[] =
+    "You need to choose file name, or file will be saved in current directory "
+    "with default name \"Type here book author - Type here book title.html\"";
+
+// Every font of the window: "MS Sans Serif" where the machine has it, another
+// sans-serif face otherwise, regular, sized in pixels.
+QFont LayoutFont(int pixel_size) {
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixel_size);
+  return font;
+}
+
+void SetColour(QWidget* widget, QPalette::ColorRole role,
+               const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(role, colour);
+  widget->setPalette(palette);
+}
+
+QPushButton* MakeButton(QWidget* panel, const char* name,
+                        const QString& caption, const QRect& geometry) {
+  auto* button = new QPushButton(caption, panel);
+  button->setObjectName(name);
+  button->setGeometry(geometry);
+  // Enter presses the focused button, as Space does.
+  button->setAutoDefault(true);
+  return button;
+}
+
+// A label at `position`, sized to its text.
+QLabel* MakeLabel(QWidget* panel, const char* name, const QString& text,
+                  const QPoint& position) {
+  auto* label = new QLabel(text, panel);
+  label->setObjectName(name);
+  label->setFont(LayoutFont(16));
+  label->move(position);
+  label->adjustSize();
+  return label;
+}
+
+// A flat multi-line box that wraps its lines and has no scroll bars.
+QPlainTextEdit* MakeMemo(QWidget* panel, const char* name,
+                         const QRect& geometry) {
+  auto* memo = new QPlainTextEdit(panel);
+  memo->setObjectName(name);
+  memo->setGeometry(geometry);
+  memo->setFont(LayoutFont(13));
+  SetColour(memo, QPalette::Base, kSkyBlue);
+  memo->setFrameShape(QFrame::NoFrame);
+  memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo->setTabChangesFocus(true);
+  return memo;
+}
+
+QLineEdit* MakeEdit(QWidget* panel, const char* name, const QString& text,
+                    const QRect& geometry) {
+  auto* edit = new QLineEdit(text, panel);
+  edit->setObjectName(name);
+  edit->setGeometry(geometry);
+  edit->setFont(LayoutFont(13));
+  SetColour(edit, QPalette::Base, kSkyBlue);
+  return edit;
+}
+
+}  // namespace
+
+TFrameForm::TFrameForm(FrameDialogs& dialogs, Reporter& reporter,
+                       QWidget* parent)
+    : QWidget(parent),
+      OutputNameChosen(false),
+      dialogs_(dialogs),
+      reporter_(reporter),
+      converter_(ConvertBook) {
+  OpenFileDialog.filters = {{"HTML files (*.htm, *.html)", "*.htm; *.html"},
+                            {"*.opf files", "*.opf"}};
+  SaveDialog1.filters = {{"Only HTML files (*.htm, *.html)", "*.htm;*.html"}};
+
+  setObjectName("FrameForm");
+  setWindowTitle(QStringLiteral("Leafwright"));
+  setFixedSize(kClientSize);
+  SetColour(this, QPalette::Window, kSkyBlue);
+  CreateControls();
+  SetTabOrder();
+  Button4->setFocus();
+  CentreOnScreen(this);
+  FormCreate();
+}
+
+void TFrameForm::SetConverter(Converter converter) {
+  converter_ = std::move(converter);
+}
+
+void TFrameForm::CreateControls() {
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName("Panel1");
+  Panel1->setGeometry(QRect(QPoint(0, 0), kClientSize));
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Panel1->setAutoFillBackground(true);
+  Panel1->setFont(LayoutFont(19));
+
+  Button4 = MakeButton(Panel1, "Button4",
+                       "Select name of first book's file (\"cover.html\" or "
+                       "*.opf file)",
+                       QRect(24, 18, 814, 49));
+  Label6 = MakeLabel(Panel1, "Label6", "Selected file is:", QPoint(24, 78));
+  Memo2 = MakeMemo(Panel1, "Memo2", QRect(24, 101, 813, 49));
+  Label4 = MakeLabel(Panel1, "Label4", "Author:", QPoint(29, 167));
+  Edit1 = MakeEdit(Panel1, "Edit1", "Type here book author",
+                   QRect(115, 166, 721, 24));
+  Label5 = MakeLabel(Panel1, "Label5", "Book:", QPoint(29, 206));
+  Edit2 = MakeEdit(Panel1, "Edit2", "Type here book title",
+                   QRect(115, 204, 721, 24));
+  Button2 = MakeButton(Panel1, "Button2", "Save file as...",
+                       QRect(283, 248, 300, 49));
+  Label3 =
+      MakeLabel(Panel1, "Label3", "Book will be saved as:", QPoint(24, 296));
+  Memo1 = MakeMemo(Panel1, "Memo1", QRect(24, 320, 813, 49));
+  Memo1->setEnabled(false);
+  Button3 = MakeButton(Panel1, "Button3",
+                       "Convert selected book from multi-html to html format",
+                       QRect(24, 375, 814, 49));
+
+  connect(Button4, &QPushButton::clicked, this, &TFrameForm::Open1Click);
+  connect(Button2, &QPushButton::clicked, this, &TFrameForm::Edit3Change);
+  connect(Button3, &QPushButton::clicked, this, &TFrameForm::Button3Click);
+}
+
+void TFrameForm::SetTabOrder() {
+  QWidget* order[] = {Button4, Memo2, Edit1, Edit2, Button2, Button3, Memo1};
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    setTabOrder(order[i - 1], order[i]);
+  }
+}
+
+ConversionRequest TFrameForm::CurrentRequest() const {
+  ConversionRequest request;
+  request.input_file_name = PathBytes(InputFileName);
+  request.output_name_chosen = OutputNameChosen;
+  request.save_dialog_file_name = PathBytes(SaveDialog1.file_name);
+  request.author = Utf8Bytes(Edit1->text());
+  request.title = Utf8Bytes(Edit2->text());
+  return request;
+}
+
+void TFrameForm::FormCreate() {
+  OutputNameChosen = false;
+  InputFileName.clear();
+  SetColour(Panel1, QPalette::Window, kPanelBlue);
+  Memo1->setPlainText(kOutputMessage);
+  Memo2->setPlainText(QStringLiteral("No file selected"));
+}
+
+void TFrameForm::Open1Click() {
+  FileDialogState chosen = OpenFileDialog;
+  if (!dialogs_.GetOpenFileName(chosen)) return;
+  OpenFileDialog = chosen;
+  Memo2->setPlainText(OpenFileDialog.file_name);
+  InputFileName = OpenFileDialog.file_name;
+}
+
+void TFrameForm::Edit3Change() {
+  const QString previous_name = SaveDialog1.file_name;
+  SaveDialog1.file_name = QString::fromStdString(
+      DefaultOutputName(Utf8Bytes(Edit1->text()), Utf8Bytes(Edit2->text())));
+  if (dialogs_.GetSaveFileName(SaveDialog1)) {
+    Memo1->setPlainText(SaveDialog1.file_name);
+    OutputNameChosen = true;
+  } else {
+    SaveDialog1.file_name = previous_name;
+  }
+}
+
+void TFrameForm::Button3Click() {
+  // No exception may leave a handler into Qt's event loop: a file failure
+  // ends the conversion here, the error box shows it and the window goes on.
+  try {
+    RunConversion();
+  } catch (const std::exception& failure) {
+    dialogs_.ShowErrorBox(DisplayText(ErrorBoxText(failure.what())));
+  }
+}
+
+void TFrameForm::RunConversion() {
+  OverrideCursor busy(Qt::WaitCursor);
+  converter_(CurrentRequest(), reporter_);
+}
+
+}  // namespace leafwright

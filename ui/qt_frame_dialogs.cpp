@@ -1,0 +1,105 @@
+#include "ui/qt_frame_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QShowEvent>
+#include <utility>
+
+#include "ui/centre_on_screen.h"
+#include "ui/override_cursor.h"
+
+namespace leafwright {
+namespace {
+
+// A message box that places itself at the centre of its screen once it knows
+// its size.
+class CentredMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    CentreOnScreen(this);
+  }
+};
+
+// The index of the filter that a dialog reports as selected: it names it by
+// its description alone, as it shows it, or in full.
+int FilterIndex(const QList<FileFilter>& filters, const QString& selected) {
+  const QStringList qt_filters = QtNameFilters(filters);
+  for (int i = 0; i < filters.size(); ++i) {
+    if (selected == qt_filters[i] ||
+        selected == filters[i].description.simplified()) {
+      return i;
+    }
+  }
+  return 0;
+}
+
+// Runs one file dialog as `state` describes it; see FrameDialogs.
+bool RunFileDialog(QFileDialog::AcceptMode mode, FileDialogState& state) {
+  QFileDialog dialog(QApplication::activeWindow());
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOptions(QFileDialog::DontConfirmOverwrite |
+                    QFileDialog::HideNameFilterDetails);
+  const QStringList filters = QtNameFilters(state.filters);
+  dialog.setNameFilters(filters);
+  if (state.filter_index >= 0 && state.filter_index < filters.size()) {
+    dialog.selectNameFilter(filters[state.filter_index]);
+  }
+  if (!state.file_name.isEmpty()) dialog.selectFile(state.file_name);
+
+  OverrideCursor arrow(Qt::ArrowCursor);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return false;
+  state.file_name = chosen.first();
+  state.filter_index = FilterIndex(state.filters, dialog.selectedNameFilter());
+  return true;
+}
+
+}  // namespace
+
+QStringList QtNameFilters(const QList<FileFilter>& filters) {
+  QStringList qt_filters;
+  for (const FileFilter& filter : filters) {
+    QStringList patterns = filter.patterns.split(u';', Qt::SkipEmptyParts);
+    for (QString& pattern : patterns) pattern = pattern.trimmed();
+    qt_filters << filter.description + " (" + patterns.join(u' ') + ")";
+  }
+  return qt_filters;
+}
+
+QtFrameDialogs::QtFrameDialogs(QString application_title)
+    : application_title_(std::move(application_title)) {}
+
+bool QtFrameDialogs::GetOpenFileName(FileDialogState& state) {
+  return RunFileDialog(QFileDialog::AcceptOpen, state);
+}
+
+bool QtFrameDialogs::GetSaveFileName(FileDialogState& state) {
+  return RunFileDialog(QFileDialog::AcceptSave, state);
+}
+
+void QtFrameDialogs::ShowMessage(const QString& text) {
+  ShowMessageBox(QMessageBox::NoIcon, text);
+}
+
+void QtFrameDialogs::ShowErrorBox(const QString& text) {
+  ShowMessageBox(QMessageBox::Critical, text);
+}
+
+void QtFrameDialogs::ShowMessageBox(QMessageBox::Icon icon,
+                                    const QString& text) {
+  CentredMessageBox box(icon, application_title_, text, QMessageBox::Ok,
+                        QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setEscapeButton(QMessageBox::Ok);
+  OverrideCursor arrow(Qt::ArrowCursor);
+  box.exec();
+}
+
+}  // namespace leafwright

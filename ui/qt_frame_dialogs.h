@@ -1,0 +1,46 @@
+// The window's dialogs as Qt shows them.
+//
+// File dialogs run modally over the active window, one file at a time, with
+// no title and no starting folder of their own.  Neither asks before an
+// existing file is replaced, neither requires that the chosen file exists and
+// neither adds a default extension.  The filter list shows each filter's
+// description only; its patterns select the files.
+//
+// The message dialog and the error box are modal message boxes captioned with
+// the application title, with one OK button that Enter, Esc and the close box
+// all answer, placed at the centre of the screen.  While one is shown the
+// mouse pointer is the ordinary arrow, even during a conversion.
+
+#ifndef LEAFWRIGHT_UI_QT_FRAME_DIALOGS_H_
+#define LEAFWRIGHT_UI_QT_FRAME_DIALOGS_H_
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include "ui/frame_dialogs.h"
+
+namespace leafwright {
+
+class QtFrameDialogs : public FrameDialogs {
+ public:
+  explicit QtFrameDialogs(QString application_title);
+
+  bool GetOpenFileName(FileDialogState& state) override;
+  bool GetSaveFileName(FileDialogState& state) override;
+  void ShowMessage(const QString& text) override;
+  void ShowErrorBox(const QString& text) override;
+
+ private:
+  void ShowMessageBox(QMessageBox::Icon icon, const QString& text);
+
+  QString application_title_;
+};
+
+// The filter strings a QFileDialog takes for filters: the description, then
+// the patterns in parentheses, separated by blanks.
+QStringList QtNameFilters(const QList<FileFilter>& filters);
+
+}  // namespace leafwright
+
+#endif  // LEAFWRIGHT_UI_QT_FRAME_DIALOGS_H_

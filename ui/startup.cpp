@@ -1,0 +1,28 @@
+#include "ui/startup.h"
+
+#include <QApplication>
+
+#include "conversion/report.h"
+#include "ui/text_bytes.h"
+
+// The icon lives in the window library's resources; naming them here keeps
+// the linker from leaving them out of the program.
+static void LoadIconResources() { Q_INIT_RESOURCE(leafwright); }
+
+namespace leafwright {
+
+QIcon ApplicationIcon() {
+  LoadIconResources();
+  return QIcon(QStringLiteral(":/MAINICON"));
+}
+
+WindowProgram::WindowProgram(const std::string& program_path)
+    : title_(DisplayText(ApplicationTitle(program_path))),
+      dialogs_(title_),
+      reporter_(dialogs_),
+      FrameForm(dialogs_, reporter_) {
+  QApplication::setWindowIcon(ApplicationIcon());
+  FrameForm.setWindowIcon(ApplicationIcon());
+}
+
+}  // namespace leafwright
