@@ -77,6 +77,14 @@ QPlainTextEdit* MakeMemo(QWidget* panel, const char* name,
   return memo;
 }
 
+// The output message stands in a disabled box; its text is shown in a plain
+// mid grey, which stays readable on the sky blue.
+void ShowDisabledTextReadably(QWidget* widget) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
+  widget->setPalette(palette);
+}
+
 QLineEdit* MakeEdit(QWidget* panel, const char* name, const QString& text,
                     const QRect& geometry) {
   auto* edit = new QLineEdit(text, panel);
@@ -141,6 +149,7 @@ void TFrameForm::CreateControls() {
       MakeLabel(Panel1, "Label3", "Book will be saved as:", QPoint(24, 296));
   Memo1 = MakeMemo(Panel1, "Memo1", QRect(24, 320, 813, 49));
   Memo1->setEnabled(false);
+  ShowDisabledTextReadably(Memo1);
   Button3 = MakeButton(Panel1, "Button3",
                        "Convert selected book from multi-html to html format",
                        QRect(24, 375, 814, 49));

@@ -52,7 +52,6 @@ int FatalStop(leafwright::WindowProgram& program, const QString& input) {
 int Screenshot(leafwright::WindowProgram& program, const QString& output) {
   leafwright::TFrameForm& form = program.FrameForm;
   form.show();
-  form.activateWindow();
   if (!QTest::qWaitForWindowExposed(&form)) return 2;
   QTest::qWait(500);  // let the window paint itself fully
   const QPixmap shot = form.screen()->grabWindow(form.winId());
