@@ -21,6 +21,7 @@
 #include "tests/ui/scripted_dialogs.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/mdiframe.h"
+#include "ui/startup.h"
 #include "ui/window_reporter.h"
 
 namespace leafwright {
@@ -63,6 +64,7 @@ class FrameFormTest : public QObject {
   void init();
   void cleanup();
 
+  void startUp();
   void windowFrame();
   void controlsOnPanel_data();
   void controlsOnPanel();
@@ -123,6 +125,25 @@ ConversionRequest FrameFormTest::NextRequest() {
   form().Button3->click();
   form().SetConverter(ConvertBook);
   return seen;
+}
+
+void FrameFormTest::startUp() {
+  WindowProgram program("/opt/tools/LeafWright.bin");
+  // The message boxes' caption comes from the program file's name.
+  QCOMPARE(program.title(), QString("Leafwright"));
+  QCOMPARE(program.FrameForm.windowTitle(), QString("Leafwright"));
+  QCOMPARE(program.FrameForm.Memo2->toPlainText(), QString("No file selected"));
+
+  const QImage icon(":/MAINICON");
+  QCOMPARE(icon.size(), QSize(32, 32));
+  QVERIFY(icon.colorCount() > 0 && icon.colorCount() <= 16);
+  const QImage shown = icon.convertToFormat(QImage::Format_ARGB32);
+  QCOMPARE(QApplication::windowIcon().pixmap(32).toImage().convertToFormat(
+               QImage::Format_ARGB32),
+           shown);
+  QCOMPARE(program.FrameForm.windowIcon().pixmap(32).toImage().convertToFormat(
+               QImage::Format_ARGB32),
+           shown);
 }
 
 void FrameFormTest::windowFrame() {
