@@ -163,7 +163,6 @@ int TextFile::OpenReplace() {
 }
 
 int TextFile::OpenCommon(State state, int (TextFile::*open)()) {
-  int status = 0;
   if (IsOpen()) {
     try {
       CloseText();
@@ -172,8 +171,7 @@ int TextFile::OpenCommon(State state, int (TextFile::*open)()) {
       return error.code();
     }
   }
-  status = (this->*open)();
-  if (status != 0) {
+  if (int status = (this->*open)()) {
     Release();
     return status;
   }
