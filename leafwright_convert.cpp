@@ -92,8 +92,8 @@ int UsageError() {
 
 int main(int argc, char** argv) {
   leafwright::ConversionRequest request;
-  request.author = "Type here book author";
-  request.title = "Type here book title";
+  request.author = leafwright::kInitialAuthor;
+  request.title = leafwright::kInitialTitle;
 
   enum { kVersionOption = 1000 };
   const option options[] = {

@@ -28,6 +28,10 @@ inline const std::string kSuccessMessage = "Successfully make file ";
 inline const std::string kWrongFormatMessage =
     "Selected file have wrong format!";
 
+// The author and title boxes' texts before the user types anything.
+inline const std::string kInitialAuthor = "Type here book author";
+inline const std::string kInitialTitle = "Type here book title";
+
 // What the window holds when Convert is pressed.
 struct ConversionRequest {
   std::string input_file_name;     // InputFileName; empty when none selected
@@ -35,6 +39,9 @@ struct ConversionRequest {
   std::string save_dialog_file_name;  // used only when output_name_chosen
   std::string author;
   std::string title;
+  // The complete book: one file whose pictures, styles and links work
+  // wherever it is saved.  An EPUB always gives it.
+  bool complete = false;
 };
 
 enum class ConversionOutcome {
