@@ -17,7 +17,9 @@
 #include <string>
 
 #include "conversion/driver.h"
+#include "conversion/interrupt_cleanup.h"
 #include "conversion/report.h"
+#include "conversion/temporary_output.h"
 #include "conversion/text_file.h"
 
 namespace {
@@ -91,6 +93,12 @@ int UsageError() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // An interrupted conversion leaves no temporary file behind.
+  leafwright::InstallInterruptCleanup();
+#ifdef LEAFWRIGHT_NAMED_TEMPORARIES_ONLY
+  // The tests' build: behaves as on a file system without unnamed files.
+  leafwright::SetNamedTemporariesOnly(true);
+#endif
   leafwright::ConversionRequest request;
   request.author = leafwright::kInitialAuthor;
   request.title = leafwright::kInitialTitle;

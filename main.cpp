@@ -7,14 +7,18 @@
 // ends with exit status 0.  The program reads no command line of its own (Qt
 // takes its usual options, such as -platform).  A fatal failure during a
 // conversion ends the program from inside the convert handler, also with
-// status 0.
+// status 0.  SIGINT, SIGTERM, SIGHUP and SIGPIPE end it as they usually do,
+// after removing any temporary file of a conversion under way.
 
 #include <QApplication>
 #include <string>
 
+#include "conversion/interrupt_cleanup.h"
 #include "ui/startup.h"
 
 int main(int argc, char* argv[]) {
+  // An interrupted conversion leaves no temporary file behind.
+  leafwright::InstallInterruptCleanup();
   const std::string program_path = argv[0];
   QApplication application(argc, argv);
   leafwright::WindowProgram program(program_path);

@@ -12,6 +12,8 @@
 #include <set>
 #include <utility>
 
+#include "conversion/temporary_output.h"
+
 namespace leafwright {
 namespace {
 
@@ -132,7 +134,7 @@ int FailureCodeFromErrno(int error_number) {
     case EROFS: return 5;
     case EWOULDBLOCK: return kSharingConflict;
     case ENOSPC:
-    case EDQUOT: return 112;
+    case EDQUOT: return 101;
     case ENAMETOOLONG: return 206;
     default: return 1000 + error_number;
   }
@@ -182,11 +184,18 @@ int TextFile::OpenCommon(State state, int (TextFile::*open)()) {
 }
 
 int TextFile::OpenForReading() {
-  fd_ = open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK the open of a FIFO would wait for a writer.
+  fd_ = open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) return OpenFailureCode(errno, name_);
   struct stat st;
   if (fstat(fd_, &st) != 0) return FailureCodeFromErrno(errno);
-  if (S_ISDIR(st.st_mode)) return 5;
+  // Only a regular file has an end: a FIFO, a device or a socket would keep
+  // the conversion waiting or reading forever.
+  if (!S_ISREG(st.st_mode)) return kNotARegularFile;
+  int flags = fcntl(fd_, F_GETFL);
+  if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return FailureCodeFromErrno(errno);
+  }
   return LockFile(fd_, LOCK_SH);
 }
 
@@ -226,12 +235,10 @@ int TextFile::OpenForReplacing() {
     mode = st.st_mode & 07777;
   }
 
-  std::string temp = FolderOf(target) + "/.leafwright-XXXXXX";
-  fd_ = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd_ < 0) return FailureCodeFromErrno(errno);
-  temp_path_ = temp;
+  int code = 0;
+  fd_ = temporary_.Create(target, mode, &code);
+  if (fd_ < 0) return code;
   if (int status = LockFile(fd_, LOCK_EX)) return status;
-  if (fchmod(fd_, mode) != 0) return FailureCodeFromErrno(errno);
   target_path_ = target;
   ClaimedOutputs().insert(target_path_);
   return 0;
@@ -314,14 +321,12 @@ void TextFile::Flush() {
 void TextFile::CloseText() {
   if (!IsOpen()) throw EInOutError(kNotOpen);
   if (state_ == State::kWriting) Flush();
-  if (!temp_path_.empty()) {
+  if (temporary_.IsActive()) {
     // A replacement becomes the named file only once all of it is on disk.
-    if (fsync(fd_) != 0 || rename(temp_path_.c_str(), target_path_.c_str()) != 0) {
-      int code = FailureCodeFromErrno(errno);
+    if (int code = temporary_.Commit(fd_)) {
       Release();
       throw EInOutError(code);
     }
-    temp_path_.clear();
   }
   int result = close(fd_);
   int error_number = errno;
@@ -340,10 +345,7 @@ void TextFile::Discard() noexcept { Release(); }
 
 void TextFile::Release() noexcept {
   CloseDescriptor(&fd_);
-  if (!temp_path_.empty()) {
-    unlink(temp_path_.c_str());
-    temp_path_.clear();
-  }
+  temporary_.Abandon();
   CloseDescriptor(&target_fd_);
   if (!target_path_.empty()) {
     ClaimedOutputs().erase(target_path_);

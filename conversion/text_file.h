@@ -17,19 +17,24 @@
 // a writer an exclusive one, taken before anything is changed.  A refused lock
 // is failure 32 and leaves the file untouched.
 //
+// Only regular files are read.  OpenRead of a FIFO, a device or a socket
+// fails (failure 5) without waiting, so nothing waits forever for a writer or
+// reads forever from /dev/zero.
+//
 // Replacing an output.  OpenReplace opens for writing a file that is to
-// replace `name` only when the conversion succeeds: the bytes go to a hidden
-// temporary file in the same folder, CloseText moves it over `name`, and
-// Discard (or destruction while open) removes it and leaves `name` exactly as
-// it was.  From OpenReplace on, `name` counts as open for writing.  A name
-// that stands for a device or a pipe (/dev/stdout, say) is written directly,
-// as OpenWrite does.
+// replace `name` only when the conversion succeeds: the bytes go to a
+// temporary file in the same folder (temporary_output.h: unnamed where the
+// file system allows it), CloseText puts it in place over `name`, and Discard
+// (or destruction while open) drops it and leaves `name` exactly as it was.
+// From OpenReplace on, `name` counts as open for writing.  A name that stands
+// for a device or a pipe (/dev/stdout, say) is written directly, as OpenWrite
+// does.
 //
 // Failures.  OpenRead, OpenWrite and OpenReplace return a status (0 or the
 // failure code) and never throw.  Every other operation throws EInOutError.
 // Failure codes follow the classic numbering: 2 file not found, 3 path not
 // found, 4 too many open files, 5 access denied, 32 in use by another open,
-// 112 disk full, 206 name too long, 1000 + errno otherwise; and the layer's own
+// 101 disk full, 206 name too long, 1000 + errno otherwise; and the layer's own
 // 103 (close of a file that is not open), 104 (read of a file not open for
 // reading), 105 (write to a file not open for writing).
 //
@@ -45,6 +50,8 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/temporary_output.h"
+
 namespace leafwright {
 
 // The character NextChar yields at the end of a file's text.
@@ -55,6 +62,9 @@ constexpr int kNotOpen = 103;            // CloseText of a closed TextFile
 constexpr int kNotOpenForReading = 104;  // NextChar or AtEnd
 constexpr int kNotOpenForWriting = 105;  // WriteText or WriteLine
 constexpr int kSharingConflict = 32;
+// What an open for reading of a FIFO, a device or a socket fails with: it is
+// not a file that may be read as a book's file.
+constexpr int kNotARegularFile = 5;
 
 // The message that the error box shows for a failure code (without the final
 // period, which the error box adds): "File not found" for 2, "I/O error 32"
@@ -145,9 +155,9 @@ class TextFile {
   State state_ = State::kClosed;
   int fd_ = -1;
   // For a replacement: the lock holder on the file being replaced (or -1 when
-  // it does not exist yet), the temporary file's path and the final path.
+  // it does not exist yet), the temporary file and the final path.
   int target_fd_ = -1;
-  std::string temp_path_;
+  TemporaryOutput temporary_;
   std::string target_path_;
   char buffer_[kBufferSize];
   std::size_t position_ = 0;

@@ -103,7 +103,7 @@ TEST(LeafwrightConvertTest, AFileFailureShowsTheErrorBoxTextAndExitsWithTwo) {
   auto result = RunProgram(
       {ConvertToolPath(), "-o", "/dev/full", dir / "book.opf"});
   EXPECT_EQ(2, result.exit_status);
-  EXPECT_EQ("I/O error 112.\n", result.standard_error);
+  EXPECT_EQ("Disk full.\n", result.standard_error);
   EXPECT_EQ("", result.standard_output);
   EXPECT_EQ((std::vector<std::string>{"book.opf", "c1.html"}),
             ListFolder(dir.path()));

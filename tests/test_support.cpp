@@ -126,53 +126,111 @@ std::vector<std::string> ListFolder(const std::string& path) {
          << "\"";
 }
 
-ProgramResult RunProgram(const std::vector<std::string>& argv,
-                         const std::string& working_folder,
-                         int timeout_seconds) {
-  ProgramResult result;
-  TempDir streams;
-  std::string out_path = streams / "stdout";
-  std::string err_path = streams / "stderr";
-  pid_t pid = fork();
-  if (pid == 0) {
-    int in = open("/dev/null", O_RDONLY);
+RunningProgram::RunningProgram(const std::vector<std::string>& argv,
+                               const std::string& working_folder,
+                               StandardInput input)
+    : program_(argv.at(0)) {
+  std::string out_path = streams_ / "stdout";
+  std::string err_path = streams_ / "stderr";
+  int input_ends[2] = {-1, -1};
+  if (input == StandardInput::kOpenPipe && pipe2(input_ends, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe failed";
+  }
+  pid_ = fork();
+  if (pid_ == 0) {
+    int in = input_ends[0] >= 0 ? input_ends[0] : open("/dev/null", O_RDONLY);
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
     if (!working_folder.empty() && chdir(working_folder.c_str()) != 0) _exit(126);
+    // The program starts with the signals as a shell would give them, not
+    // as the test runner happens to have them.
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+      signal(signal_number, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     execv(args[0], args.data());
     _exit(127);
   }
-  if (pid < 0) {
+  if (input_ends[0] >= 0) close(input_ends[0]);
+  input_pipe_ = input_ends[1];
+  if (pid_ < 0) {
     ADD_FAILURE() << "fork failed";
-    return result;
+    ended_ = true;
+    status_ = -1;
   }
-  int status = 0;
+}
+
+RunningProgram::~RunningProgram() {
+  if (!ended_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status_, 0);
+  }
+  if (input_pipe_ >= 0) close(input_pipe_);
+}
+
+bool RunningProgram::Running() {
+  if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+  return !ended_;
+}
+
+ProgramResult RunningProgram::Wait(int timeout_seconds) {
+  ProgramResult result;
   auto deadline = std::chrono::steady_clock::now() +
                   std::chrono::seconds(timeout_seconds);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
+  while (Running()) {
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      ADD_FAILURE() << argv[0] << " did not end within " << timeout_seconds
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status_, 0);
+      ended_ = true;
+      ADD_FAILURE() << program_ << " did not end within " << timeout_seconds
                     << " s";
-      status = -1;
+      status_ = -1;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  if (status != -1 && WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
-  result.standard_output = ReadBytes(out_path);
-  result.standard_error = ReadBytes(err_path);
+  if (input_pipe_ >= 0) close(input_pipe_);
+  input_pipe_ = -1;
+  if (status_ != -1 && WIFEXITED(status_)) result.exit_status = WEXITSTATUS(status_);
+  if (status_ != -1 && WIFSIGNALED(status_)) result.end_signal = WTERMSIG(status_);
+  result.standard_output = ReadBytes(streams_ / "stdout");
+  result.standard_error = ReadBytes(streams_ / "stderr");
   return result;
 }
 
+ProgramResult RunProgram(const std::vector<std::string>& argv,
+                         const std::string& working_folder,
+                         int timeout_seconds) {
+  return RunningProgram(argv, working_folder).Wait(timeout_seconds);
+}
+
+bool WaitWhileRunning(RunningProgram& program,
+                      const std::function<bool()>& condition,
+                      int timeout_seconds) {
+  auto deadline = std::chrono::steady_clock::now() +
+                  std::chrono::seconds(timeout_seconds);
+  while (!condition()) {
+    if (!program.Running() || std::chrono::steady_clock::now() > deadline) {
+      return condition();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 std::string ConvertToolPath() { return LEAFWRIGHT_CONVERT_PATH; }
+
+std::string NamedTemporariesConvertToolPath() {
+  return LEAFWRIGHT_CONVERT_NAMED_TEMPORARIES_PATH;
+}
 
 }  // namespace testing
 }  // namespace leafwright

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,8 +65,43 @@ class RecordingReporter : public Reporter {
 
 struct ProgramResult {
   int exit_status = -1;  // -1 when the program did not exit normally
+  int end_signal = 0;    // the signal that ended it, 0 when it exited
   std::string standard_output;
   std::string standard_error;
+};
+
+// Where a program's standard input comes from.
+enum class StandardInput {
+  kNull,      // /dev/null
+  kOpenPipe,  // a pipe that stays open, and empty, until the program ends
+};
+
+// A program started with arguments (no shell), optionally in another working
+// folder, running while the test looks at it.
+class RunningProgram {
+ public:
+  RunningProgram(const std::vector<std::string>& argv,
+                 const std::string& working_folder = std::string(),
+                 StandardInput input = StandardInput::kNull);
+  // Kills the program if it still runs.
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // True while the program has not ended.
+  bool Running();
+  // Waits for the program to end, at most timeout_seconds (then kills it,
+  // fails the test and reports exit_status -1).
+  ProgramResult Wait(int timeout_seconds = 60);
+
+ private:
+  std::string program_;
+  TempDir streams_;
+  pid_t pid_ = -1;
+  int input_pipe_ = -1;  // the writing end, for StandardInput::kOpenPipe
+  int status_ = 0;
+  bool ended_ = false;
 };
 
 // Runs a program with arguments (no shell), standard input from /dev/null,
@@ -73,8 +111,17 @@ ProgramResult RunProgram(const std::vector<std::string>& argv,
                          const std::string& working_folder = std::string(),
                          int timeout_seconds = 60);
 
+// Waits until condition() holds or the program ends, polling; at most
+// timeout_seconds.  Returns whether the condition holds.
+bool WaitWhileRunning(RunningProgram& program,
+                      const std::function<bool()>& condition,
+                      int timeout_seconds = 60);
+
 // The path of the built command-line tool.
 std::string ConvertToolPath();
+// The command-line tool built to behave as on a file system without unnamed
+// temporary files.
+std::string NamedTemporariesConvertToolPath();
 
 }  // namespace testing
 }  // namespace leafwright

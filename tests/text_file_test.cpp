@@ -1,12 +1,17 @@
 #include "conversion/text_file.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "conversion/interrupt_cleanup.h"
 #include "conversion/report.h"
+#include "conversion/temporary_output.h"
 #include "tests/test_support.h"
 
 namespace leafwright {
@@ -196,6 +201,52 @@ TEST_F(TextFileTest, FailedOpensReturnTheirCodeAndLeaveTheFileClosed) {
   EXPECT_EQ(std::vector<std::string>{"folder"}, ListFolder(dir_.path()));
 }
 
+// Makes a listening Unix socket at path; false when the system refuses.
+bool MakeSocket(const std::string& path, int* fd) {
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  path.copy(address.sun_path, path.size());
+  *fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  return *fd >= 0 &&
+         bind(*fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+         listen(*fd, 1) == 0;
+}
+
+TEST_F(TextFileTest, OnlyRegularFilesAreReadAndNoOpenWaits) {
+  ASSERT_EQ(0, mkfifo((dir_ / "fifo.html").c_str(), 0644));
+  ASSERT_EQ(0, symlink("/dev/zero", (dir_ / "zero.html").c_str()));
+  ASSERT_EQ(0, symlink("fifo.html", (dir_ / "to-fifo.html").c_str()));
+  int socket_fd = -1;
+  bool have_socket = MakeSocket(dir_ / "socket.html", &socket_fd);
+  struct Case {
+    std::string name;
+    int code;
+  };
+  std::vector<Case> cases = {
+      {dir_ / "fifo.html", kNotARegularFile},
+      {dir_ / "zero.html", kNotARegularFile},
+      {dir_ / "to-fifo.html", kNotARegularFile},
+      {"/dev/zero", kNotARegularFile},
+      {"/dev/null", kNotARegularFile},
+      {"/dev/full", kNotARegularFile},
+  };
+  // A socket cannot even be opened.
+  if (have_socket) cases.push_back({dir_ / "socket.html", 1000 + ENXIO});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextFile file(c.name);
+    EXPECT_EQ(c.code, file.OpenRead());
+    EXPECT_FALSE(file.IsOpen());
+  }
+  if (socket_fd >= 0) close(socket_fd);
+  // A regular file is read as usual.
+  WriteBytes(dir_ / "regular.html", "abc");
+  TextFile regular(dir_ / "regular.html");
+  ASSERT_EQ(0, regular.OpenRead());
+  EXPECT_EQ("abc", ReadAll(regular));
+}
+
 TEST_F(TextFileTest, ReadersShareAFileButAWriterIsRefusedAndChangesNothing) {
   WriteBytes(dir_ / "book", "content");
   TextFile reader(dir_ / "book");
@@ -277,17 +328,28 @@ TEST(InOutMessageTest, ErrnoValuesMapOntoTheClassicCodes) {
   } cases[] = {
       {ENOENT, 2},   {ENOTDIR, 3},  {EMFILE, 4},        {ENFILE, 4},
       {EACCES, 5},   {EPERM, 5},    {EISDIR, 5},        {EROFS, 5},
-      {ENOSPC, 112}, {EDQUOT, 112}, {ENAMETOOLONG, 206}, {EIO, 1000 + EIO},
+      {ENOSPC, 101}, {EDQUOT, 101}, {ENAMETOOLONG, 206}, {EIO, 1000 + EIO},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.code, FailureCodeFromErrno(c.error_number)) << c.error_number;
   }
 }
 
-// A replacement leaves the named file alone until it is closed.
-class ReplaceTest : public TextFileTest {};
+// A replacement leaves the named file alone until it is closed, whether its
+// temporary is unnamed (false) or named (true).
+class ReplaceTest : public TextFileTest,
+                    public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override { SetNamedTemporariesOnly(GetParam()); }
+  void TearDown() override { SetNamedTemporariesOnly(false); }
+};
 
-TEST_F(ReplaceTest, ClosingMovesTheNewBytesInPlaceAndLeavesNoTemporary) {
+INSTANTIATE_TEST_SUITE_P(Temporaries, ReplaceTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Named" : "Unnamed";
+                         });
+
+TEST_P(ReplaceTest, ClosingMovesTheNewBytesInPlaceAndLeavesNoTemporary) {
   WriteBytes(dir_ / "book.html", "old");
   chmod((dir_ / "book.html").c_str(), 0640);
   TextFile output(dir_ / "book.html");
@@ -302,7 +364,83 @@ TEST_F(ReplaceTest, ClosingMovesTheNewBytesInPlaceAndLeavesNoTemporary) {
   EXPECT_EQ(0640u, st.st_mode & 07777);
 }
 
-TEST_F(ReplaceTest, AbandonedReplacementLeavesTheOldFileAndNoTemporary) {
+TEST_P(ReplaceTest, TheTemporaryHasANameOnlyWhereUnnamedOnesAreImpossible) {
+  WriteBytes(dir_ / "book.html", "old");
+  TextFile output(dir_ / "book.html");
+  ASSERT_EQ(0, output.OpenReplace());
+  output.WriteText(std::string(300, 'n'));
+  std::vector<std::string> names = ListFolder(dir_.path());
+  if (GetParam()) {
+    ASSERT_EQ(2u, names.size());
+    EXPECT_EQ(0u, names[0].find(".leafwright-")) << names[0];
+    EXPECT_EQ(1, RecordedTemporaryCount());
+  } else {
+    EXPECT_EQ(std::vector<std::string>{"book.html"}, names);
+    EXPECT_EQ(0, RecordedTemporaryCount());
+  }
+  output.CloseText();
+  EXPECT_EQ(std::vector<std::string>{"book.html"}, ListFolder(dir_.path()));
+  EXPECT_EQ(0, RecordedTemporaryCount());
+}
+
+TEST_P(ReplaceTest, AnOutputThroughASymlinkReplacesItsTarget) {
+  WriteBytes(dir_ / "real.html", "old");
+  ASSERT_EQ(0, symlink("real.html", (dir_ / "link.html").c_str()));
+  TextFile output(dir_ / "link.html");
+  ASSERT_EQ(0, output.OpenReplace());
+  output.WriteText("new");
+  output.CloseText();
+  EXPECT_EQ("new", ReadBytes(dir_ / "real.html"));
+  struct stat st;
+  ASSERT_EQ(0, lstat((dir_ / "link.html").c_str(), &st));
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ((std::vector<std::string>{"link.html", "real.html"}),
+            ListFolder(dir_.path()));
+}
+
+TEST_P(ReplaceTest, AFolderRenamedBeforeCloseFailsAndKeepsNothingOfTheNew) {
+  WriteBytes(dir_ / "out/book.html", "old");
+  TextFile output(dir_ / "out/book.html");
+  ASSERT_EQ(0, output.OpenReplace());
+  output.WriteText(std::string(300, 'n'));
+  ASSERT_EQ(0, rename((dir_ / "out").c_str(), (dir_ / "moved").c_str()));
+  try {
+    output.CloseText();
+    FAIL() << "closing into a folder that has gone did not fail";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ("File not found.", ErrorBoxText(error.what()));
+  }
+  EXPECT_FALSE(output.IsOpen());
+  EXPECT_EQ(std::vector<std::string>{"moved"}, ListFolder(dir_.path()));
+  EXPECT_EQ(std::vector<std::string>{"book.html"}, ListFolder(dir_ / "moved"));
+  EXPECT_EQ("old", ReadBytes(dir_ / "moved/book.html"));
+  EXPECT_EQ(0, RecordedTemporaryCount());
+}
+
+TEST_P(ReplaceTest, AFolderRemovedBeforeCloseFailsWithFileNotFound) {
+  mkdir((dir_ / "out").c_str(), 0755);
+  TextFile output(dir_ / "out/book.html");
+  ASSERT_EQ(0, output.OpenReplace());
+  output.WriteText("new");
+  if (GetParam()) {
+    // The named temporary stands in the folder: the folder cannot be removed
+    // before the temporary is.
+    EXPECT_NE(0, rmdir((dir_ / "out").c_str()));
+    output.Discard();
+  } else {
+    ASSERT_EQ(0, rmdir((dir_ / "out").c_str()));
+    try {
+      output.CloseText();
+      FAIL() << "closing into a removed folder did not fail";
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(2, error.code());
+    }
+  }
+  EXPECT_EQ(0, RecordedTemporaryCount());
+  EXPECT_TRUE(ListFolder(dir_ / "out").empty());
+}
+
+TEST_P(ReplaceTest, AbandonedReplacementLeavesTheOldFileAndNoTemporary) {
   WriteBytes(dir_ / "kept.html", "old");
   {
     TextFile output(dir_ / "kept.html");
@@ -317,7 +455,7 @@ TEST_F(ReplaceTest, AbandonedReplacementLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(std::vector<std::string>{"kept.html"}, ListFolder(dir_.path()));
 }
 
-TEST_F(ReplaceTest, TheNameCountsAsOpenForWritingFromTheStart) {
+TEST_P(ReplaceTest, TheNameCountsAsOpenForWritingFromTheStart) {
   WriteBytes(dir_ / "existing.html", "old");
   TextFile existing(dir_ / "existing.html");
   TextFile fresh(dir_ / "fresh.html");
@@ -341,7 +479,7 @@ TEST_F(ReplaceTest, TheNameCountsAsOpenForWritingFromTheStart) {
   EXPECT_EQ(0, other.OpenWrite());
 }
 
-TEST_F(ReplaceTest, AFileOpenForReadingCannotBeReplaced) {
+TEST_P(ReplaceTest, AFileOpenForReadingCannotBeReplaced) {
   WriteBytes(dir_ / "book.opf", "package");
   TextFile input(dir_ / "book.opf");
   ASSERT_EQ(0, input.OpenRead());
@@ -351,7 +489,7 @@ TEST_F(ReplaceTest, AFileOpenForReadingCannotBeReplaced) {
   EXPECT_EQ(std::vector<std::string>{"book.opf"}, ListFolder(dir_.path()));
 }
 
-TEST_F(ReplaceTest, FailedReplacementsReturnTheCodesOfAFailedCreate) {
+TEST_P(ReplaceTest, FailedReplacementsReturnTheCodesOfAFailedCreate) {
   mkdir((dir_ / "folder").c_str(), 0755);
   struct {
     std::string name;
@@ -370,7 +508,7 @@ TEST_F(ReplaceTest, FailedReplacementsReturnTheCodesOfAFailedCreate) {
   EXPECT_EQ(std::vector<std::string>{"folder"}, ListFolder(dir_.path()));
 }
 
-TEST_F(ReplaceTest, AReadOnlyTargetOrFolderIsRefused) {
+TEST_P(ReplaceTest, AReadOnlyTargetOrFolderIsRefused) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   WriteBytes(dir_ / "readonly.html", "old");
   chmod((dir_ / "readonly.html").c_str(), 0444);
@@ -382,7 +520,7 @@ TEST_F(ReplaceTest, AReadOnlyTargetOrFolderIsRefused) {
   EXPECT_EQ("old", ReadBytes(dir_ / "readonly.html"));
 }
 
-TEST_F(ReplaceTest, ADeviceIsWrittenDirectlyAndItsFailuresAreRaised) {
+TEST_P(ReplaceTest, ADeviceIsWrittenDirectlyAndItsFailuresAreRaised) {
   TextFile output("/dev/full");
   ASSERT_EQ(0, output.OpenReplace());
   output.WriteText(std::string(100, 'x'));
@@ -390,8 +528,8 @@ TEST_F(ReplaceTest, ADeviceIsWrittenDirectlyAndItsFailuresAreRaised) {
     output.WriteText(std::string(100, 'x'));
     FAIL() << "writing to a full device did not fail";
   } catch (const EInOutError& error) {
-    EXPECT_EQ(112, error.code());
-    EXPECT_EQ("I/O error 112.", ErrorBoxText(error.what()));
+    EXPECT_EQ(101, error.code());
+    EXPECT_EQ("Disk full.", ErrorBoxText(error.what()));
   }
   output.Discard();
   TextFile null_output("/dev/null");
