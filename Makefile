@@ -1,9 +1,15 @@
 # Thin front door: installs what is missing, then drives CMake and CTest.
 BUILD ?= build
+# The conversion tests once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets, each in a folder of its own.
+SANITIZE_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# How long `make fuzz` runs each target, in seconds.
+SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build test run install bench-package clean
+.PHONY: all deps configure build test test-sanitized fuzz run install bench-package clean
 
 all: build
 
@@ -18,6 +24,20 @@ build: configure
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) test-sanitized
+
+test-sanitized: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DLEAFWRIGHT_SANITIZE=ON > /dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target conversion_tests
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+fuzz:
+	@sh tools/install-deps.sh fuzz
+	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DLEAFWRIGHT_FUZZ=ON > /dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@sh fuzz/run.sh $(FUZZ_BUILD) $(SECONDS)
 
 run: build
 	@sh tools/run.sh $(BUILD)
@@ -30,4 +50,4 @@ bench-package: configure
 	@$(BUILD)/bench_package
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -1,7 +1,12 @@
 #!/bin/sh
 # Installs the Debian packages that building and testing need, when missing.
+#   tools/install-deps.sh         what `make run` and `make test` need
+#   tools/install-deps.sh fuzz    that, and clang with libFuzzer for `make fuzz`
 set -e
 packages="cmake make g++ libgtest-dev qt6-base-dev"
+if [ "${1:-}" = fuzz ]; then
+  packages="$packages clang libfuzzer-14-dev"
+fi
 if ! command -v dpkg-query > /dev/null 2>&1; then
   echo "Not a Debian system: make sure these are installed: $packages" >&2
   exit 0
