@@ -102,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "<itemref idref=\"c1\"/>\n</spine>\n",
                     "TWO\n"},
         PackageCase{"UnknownIdentifierAddsNothing",
-                    kManifest + "<itemref idref=\"c3\"/>\n", ""},
+                    kManifest + "<itemref idref=\"c3\"/>\n"
+                                "<itemref idref=\"c2\"/>\n",
+                    "TWO\n"},
         PackageCase{"SameIdentifierTwice",
                     kManifest + "<itemref idref=\"c1\"/>\n"
                                 "<itemref idref=\"c2\"/>\n"
@@ -133,11 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "<spine><itemref idref=\"c2\"/></spine>\n" + kManifest,
                     "TWO\n"},
         PackageCase{"EndByteEndsThePackage",
-                    "<item id=\"c1\" href=\"c1.html\"/>\n<itemref idref=\"c2\"/>"
-                    "\n" + std::string(1, 26) +
+                    "<item id=\"c1\" href=\"c1.html\"/>\n<itemref idref=\"c1\"/>"
+                    "\n<itemref idref=\"c2\"/>\n" + std::string(1, 26) +
                         "\n<item id=\"c2\" href=\"c2.html\"/>\n"
                         "<itemref idref=\"c1\"/>\n",
-                    ""}),
+                    "ONE\n\n"}),
     CaseName<PackageCase>);
 
 // Which line is the manifest item line of an identifier, and what file it
@@ -245,7 +247,7 @@ TEST(PackageRandomTest, JoinsWhatALineByLineSearchFinds) {
       }
       bodies += name + "\n";
     }
-    bool has_spine = package.find("itemref idref=\"") != std::string::npos;
+    bool names_a_document = !SpineFileNames(package).empty();
 
     TempDir dir;
     WriteBytes(dir / "one.html", "<body>\none.html\n");
@@ -253,7 +255,7 @@ TEST(PackageRandomTest, JoinsWhatALineByLineSearchFinds) {
     WriteBytes(dir / kPackageName, package);
     RecordingReporter reporter;
     ConversionOutcome outcome = ConvertBook(PackageRequest(dir), reporter);
-    if (!has_spine) {
+    if (!names_a_document) {
       EXPECT_EQ(outcome, ConversionOutcome::kWrongFormat);
     } else if (stops) {
       EXPECT_EQ(reporter.fatal_messages,
@@ -311,6 +313,33 @@ TEST_F(PackageFailureTest, NoSpineEntryIsTheWrongFormat) {
   EXPECT_EQ(reporter_.messages, std::vector<std::string>{kWrongFormat});
   EXPECT_FALSE(FileExists(dir_ / kOutputName));
   ExpectFolderUnchanged();
+}
+
+// Spines whose entries name no document, read as XML or line by line: never
+// an empty book reported as a success.
+TEST_F(PackageFailureTest, SpineThatNamesNoDocumentIsTheWrongFormat) {
+  const std::string packages[] = {
+      kManifest + "<itemref idref=\"c3\"/>\n",
+      "<dc:title id=\"c1\">Book</dc:title>\n<itemref idref=\"c1\"/>\n",
+      "<item id=\"c1\" href=\"c1.html\"/>\n<itemref idref=\"c2\"/>\n" +
+          std::string(1, 26) + "\n<item id=\"c2\" href=\"c2.html\"/>\n",
+      "<package><manifest>" + kManifest +
+          "</manifest><spine><itemref idref=\"c3\"/></spine></package>",
+      "<package><manifest><item id=\"c1\"/><item id=\"c2\" href=\"#top\"/>"
+      "</manifest><spine><itemref idref=\"c1\"/><itemref idref=\"c2\"/>"
+      "<itemref/></spine></package>",
+      "<package><manifest>" + kManifest + "</manifest><spine/></package>",
+      "<package>" + kManifest + "<itemref idref=\"c1\"/></package>",
+  };
+  for (const std::string& package : packages) {
+    SCOPED_TRACE(package);
+    WriteBytes(dir_ / kOutputName, "the earlier book");
+    reporter_.messages.clear();
+    EXPECT_EQ(Convert(package), ConversionOutcome::kWrongFormat);
+    EXPECT_EQ(reporter_.messages, std::vector<std::string>{kWrongFormat});
+    EXPECT_EQ(ReadBytes(dir_ / kOutputName), "the earlier book");
+    ExpectFolderUnchanged();
+  }
 }
 
 TEST_F(PackageFailureTest, SingleQuotedAttributesGiveNoSpine) {
@@ -382,19 +411,17 @@ TEST_F(PackageFailureTest, ReadFailureLeavesNothingBehind) {
   ExpectFolderUnchanged();
 }
 
-TEST_F(PackageFailureTest, OutputNamedLikeTheTemporaryCopyStops) {
+// The name "tmp.lfw" is an output name like any other.
+TEST_F(PackageFailureTest, OutputNamedTmpLfwIsAnOrdinaryOutput) {
   WriteBytes(dir_ / kPackageName, kOneDocumentPackage);
-  before_ = ListFolder(dir_.path());
+  WriteBytes(dir_ / "doc.html", "<body>\nDOC\n");
   ConversionRequest request = PackageRequest(dir_);
   request.output_name_chosen = true;
   request.save_dialog_file_name = dir_ / "tmp.lfw";
-  EXPECT_EQ(ConvertBook(request, reporter_), ConversionOutcome::kFatalStop);
-  EXPECT_EQ(reporter_.fatal_messages,
-            std::vector<std::string>{
-                "Fatal error! Unable to create temporary file " +
-                dir_.path() + "tmp.lfw"});
-  EXPECT_FALSE(FileExists(dir_ / "tmp.lfw"));
-  ExpectFolderUnchanged();
+  EXPECT_EQ(ConvertBook(request, reporter_), ConversionOutcome::kSucceeded);
+  EXPECT_EQ(reporter_.messages,
+            std::vector<std::string>{kSuccess + (dir_ / "tmp.lfw")});
+  EXPECT_TRUE(SameBytes(JoinedPackage("DOC\n"), ReadBytes(dir_ / "tmp.lfw")));
 }
 
 // A file of the temporary copy's name that the user keeps in the book's
