@@ -9,7 +9,6 @@
 #include "conversion/body_copier.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
