@@ -59,6 +59,15 @@ QString TextOf(QWidget* widget) {
   return QString();
 }
 
+// A dialog's filters, each as "description | patterns".
+QStringList Described(const QList<FileFilter>& filters) {
+  QStringList described;
+  for (const FileFilter& filter : filters) {
+    described << filter.description + " | " + filter.patterns;
+  }
+  return described;
+}
+
 }  // namespace
 
 class FrameFormTest : public QObject {
@@ -270,28 +279,20 @@ void FrameFormTest::memos() {
 
 void FrameFormTest::openDialogFilters() {
   const FileDialogState& open = form().OpenFileDialog;
-  QCOMPARE(open.filters.size(), 4);
-  QCOMPARE(open.filters[0].description,
-           QString("E-books (cover.html, *.opf, *.epub)"));
-  QCOMPARE(open.filters[0].patterns, QString("*cover.html; *.opf; *.epub"));
-  QCOMPARE(open.filters[1].description, QString("HTML files (*.htm, *.html)"));
-  QCOMPARE(open.filters[1].patterns, QString("*.htm; *.html"));
-  QCOMPARE(open.filters[2].description, QString("*.opf files"));
-  QCOMPARE(open.filters[2].patterns, QString("*.opf"));
-  QCOMPARE(open.filters[3].description, QString("*.epub files"));
-  QCOMPARE(open.filters[3].patterns, QString("*.epub"));
+  QCOMPARE(Described(open.filters),
+           QStringList({"E-books (cover.html, *.opf, *.epub) | "
+                        "*cover.html; *.opf; *.epub",
+                        "HTML files (*.htm, *.html) | *.htm; *.html",
+                        "*.opf files | *.opf", "*.epub files | *.epub"}));
   // Books are told by their names' endings, with case.
   QVERIFY(open.match_case);
   QVERIFY(!open.confirm_overwrite);
   QCOMPARE(open.default_suffix, QString());
 
   const FileDialogState& save = form().SaveDialog1;
-  QCOMPARE(save.filters.size(), 2);
-  QCOMPARE(save.filters[0].description,
-           QString("Only HTML files (*.htm, *.html)"));
-  QCOMPARE(save.filters[0].patterns, QString("*.htm;*.html"));
-  QCOMPARE(save.filters[1].description, QString("Web page, complete (*.html)"));
-  QCOMPARE(save.filters[1].patterns, QString("*.html"));
+  QCOMPARE(Described(save.filters),
+           QStringList({"Only HTML files (*.htm, *.html) | *.htm;*.html",
+                        "Web page, complete (*.html) | *.html"}));
   QCOMPARE(save.filter_index, 0);
   QVERIFY(save.confirm_overwrite);
   QCOMPARE(save.default_suffix, QString("html"));
@@ -584,25 +585,31 @@ void FrameFormTest::authorAndTitleFollowSelectedBook() {
                  {"/books/b/book.epub", {"Bea Writer", "Second Book"}},
                  {"/books/c/other.opf", {"", "Third Book"}}},
                 asked);
-  SelectInput("/books/a/book.opf");
-  // Texts a book filled in give way to the next book's.
-  SelectInput("/books/b/book.epub");
-  QCOMPARE(form().Edit1->text(), QString("Bea Writer"));
-  QCOMPARE(form().Edit2->text(), QString("Second Book"));
-
-  // A book that names no author gives the initial text back.
-  SelectInput("/books/c/other.opf");
-  QCOMPARE(form().Edit1->text(), QString("Type here book author"));
-  QCOMPARE(form().Edit2->text(), QString("Third Book"));
-
-  // Once typed over, a box keeps what the user typed.
-  form().Edit2->setText("Typed Title");
-  SelectInput("/books/a/book.opf");
-  QCOMPARE(form().Edit1->text(), QString("Ann Author"));
-  QCOMPARE(form().Edit2->text(), QString("Typed Title"));
-  SelectInput("/books/first/cover.html");
-  QCOMPARE(form().Edit1->text(), QString("Type here book author"));
-  QCOMPARE(form().Edit2->text(), QString("Typed Title"));
+  const QString initial_author = "Type here book author";
+  struct Selection {
+    QString typed_title;  // typed before the book is selected; empty: none
+    QString path;
+    QString author;  // the boxes' texts afterwards
+    QString title;
+  };
+  const Selection selections[] = {
+      {"", "/books/a/book.opf", "Ann Author", "First Book"},
+      // Texts a book filled in give way to the next book's.
+      {"", "/books/b/book.epub", "Bea Writer", "Second Book"},
+      // A book that names no author gives the initial text back.
+      {"", "/books/c/other.opf", initial_author, "Third Book"},
+      // Once typed over, a box keeps what the user typed.
+      {"Typed Title", "/books/a/book.opf", "Ann Author", "Typed Title"},
+      {"", "/books/first/cover.html", initial_author, "Typed Title"}};
+  for (const Selection& selection : selections) {
+    if (!selection.typed_title.isEmpty()) {
+      form().Edit2->setText(selection.typed_title);
+    }
+    SelectInput(selection.path);
+    const QString boxes = form().Edit1->text() + " | " + form().Edit2->text();
+    QVERIFY2(boxes == selection.author + " | " + selection.title,
+             qPrintable(selection.path + ": " + boxes));
+  }
   QCOMPARE(asked.size(), std::size_t{5});
 }
 
