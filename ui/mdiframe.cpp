@@ -170,8 +170,9 @@ void TFrameForm::FitToScreen() {
   CentreOnScreen(this);
 }
 
-// The window may then be made smaller than Panel1, down to a size that
-// still shows the scroll bars, and no larger than Panel1.
+// Puts Panel1, at its own size, into a scroll area that fills the window.
+// The window may then be made smaller than Panel1, down to a size that still
+// shows the scroll bars, and no larger than Panel1.
 void TFrameForm::ScrollPanel() {
   if (panel_scroller_ != nullptr) return;
   panel_scroller_ = new QScrollArea(this);
