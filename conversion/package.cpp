@@ -33,7 +33,11 @@ std::string ReadPackageText(TextFile& package, std::size_t limit) {
 
 ConversionOutcome ConvertPackage(TextFile& input, TextFile& output,
                                  const BookContext& book, Reporter& reporter) {
-  PackageContents contents = ReadPackage(ReadPackageText(input));
+  std::string package_text = ReadPackageText(input, kPackageSizeLimit);
+  if (package_text.size() == kPackageSizeLimit && !input.AtEnd()) {
+    return RejectWrongFormat(input, output, reporter);
+  }
+  PackageContents contents = ReadPackage(package_text);
   if (contents.documents.empty()) {
     return RejectWrongFormat(input, output, reporter);
   }

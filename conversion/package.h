@@ -10,7 +10,9 @@
 // The joined book is the header (title, author and title headings), the body
 // of each document in spine order (body_copier.h), and the footer LF
 // "</body>" LF "</html>".  A package whose spine names no document is of the
-// wrong format: an empty book is never reported as a success.
+// wrong format: an empty book is never reported as a success.  So is a
+// package of more than kPackageSizeLimit bytes: real packages are far
+// smaller, and memory stays bounded whatever the package holds.
 
 #ifndef LEAFWRIGHT_CONVERSION_PACKAGE_H_
 #define LEAFWRIGHT_CONVERSION_PACKAGE_H_
@@ -24,6 +26,10 @@
 #include "conversion/text_file.h"
 
 namespace leafwright {
+
+// The largest package that is read: 16 MiB, a hundred times the package of a
+// book of 20,000 documents.
+constexpr std::size_t kPackageSizeLimit = 16 << 20;
 
 // input: open for reading on the package file, nothing read yet.
 // output: just opened (OpenReplace) on book.output_file_name, empty.

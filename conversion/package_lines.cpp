@@ -18,17 +18,17 @@ constexpr std::string_view kSpineEntryMark = "itemref idref=\"";
 constexpr std::string_view kItemNeedleStart = "id=\"";
 constexpr std::string_view kItemFileNameStart = "href=\"";
 
-// The package's lines, each without its LF; a last line without an LF counts
-// when it is not empty.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
+// Calls visit with each line of text, without its LF; a last line without
+// an LF counts when it is not empty.  No list of the lines is kept: a
+// package of nothing but line ends costs no memory for them.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit) {
   while (!text.empty()) {
     std::size_t lf = text.find(kLf);
     if (lf == std::string_view::npos) lf = text.size();
-    lines.push_back(text.substr(0, lf));
+    visit(text.substr(0, lf));
     text.remove_prefix(lf < text.size() ? lf + 1 : lf);
   }
-  return lines;
 }
 
 // text up to its first double quote (the whole text when it holds none).
@@ -88,18 +88,18 @@ void IndexLine(std::string_view line, ManifestIndex& index) {
 }  // namespace
 
 PackageContents ReadPackageByLines(std::string_view package_bytes) {
-  std::vector<std::string_view> lines = SplitLines(package_bytes);
   ManifestIndex index;
-  for (std::string_view line : lines) IndexLine(line, index);
+  ForEachLine(package_bytes,
+              [&](std::string_view line) { IndexLine(line, index); });
 
   PackageContents contents;
-  for (std::string_view line : lines) {
-    if (line.find(kSpineEntryMark) == std::string_view::npos) continue;
+  ForEachLine(package_bytes, [&](std::string_view line) {
+    if (line.find(kSpineEntryMark) == std::string_view::npos) return;
     if (const std::string* file_name =
             index.DocumentOf(ItemIdentifier(line))) {
       contents.documents.push_back(*file_name);
     }
-  }
+  });
   return contents;
 }
 

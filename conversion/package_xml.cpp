@@ -18,6 +18,11 @@ namespace {
 // counts a piece's length in an int.
 constexpr std::size_t kParsePieceLimit = 1 << 20;
 
+// A package is a few elements deep.  One nested deeper than this is not read
+// as XML (expat would keep every open element, so a package of nothing but
+// start tags would cost memory many times its size): it is read line by line.
+constexpr int kNestingLimit = 256;
+
 // An element's name after its last ':'.
 std::string_view LocalName(const XML_Char* name) {
   std::string_view full(name);
@@ -86,7 +91,7 @@ std::string TrimmedWhiteSpace(const std::string& text) {
 // What the parser's callbacks gather while expat walks the package.
 class PackageXmlReader {
  public:
-  explicit PackageXmlReader(XML_Parser parser) {
+  explicit PackageXmlReader(XML_Parser parser) : parser_(parser) {
     XML_SetUserData(parser, this);
     XML_SetElementHandler(parser, &PackageXmlReader::OnStart,
                           &PackageXmlReader::OnEnd);
@@ -131,7 +136,10 @@ class PackageXmlReader {
   }
 
   void Start(std::string_view name, const XML_Char** attributes) {
-    ++depth_;
+    if (++depth_ > kNestingLimit) {
+      XML_StopParser(parser_, XML_FALSE);
+      return;
+    }
     if (name == "manifest") {
       ++open_manifests_;
     } else if (name == "spine") {
@@ -183,6 +191,7 @@ class PackageXmlReader {
     index_.AddIdentifier(id, document);
   }
 
+  XML_Parser parser_;
   ManifestIndex index_;
   std::vector<std::string> spine_idrefs_;
   MetadataText creator_{"creator"};

@@ -5,6 +5,15 @@
 namespace leafwright {
 
 void RaiseFatalStop(std::string message) {
+  if (message.size() > kFatalMessageLimit) {
+    std::size_t cut = kFatalMessageLimit;
+    // Not between the bytes of one UTF-8 character.
+    while (cut > 0 && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) {
+      --cut;
+    }
+    message.erase(cut);
+    message += "...";
+  }
   throw FatalStopRequest{std::move(message)};
 }
 

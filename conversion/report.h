@@ -15,6 +15,7 @@
 #ifndef LEAFWRIGHT_CONVERSION_REPORT_H_
 #define LEAFWRIGHT_CONVERSION_REPORT_H_
 
+#include <cstddef>
 #include <string>
 
 namespace leafwright {
@@ -38,7 +39,14 @@ struct FatalStopRequest {
   std::string message;
 };
 
-// Abandons the running conversion with a fatal message.
+// The longest fatal message shown whole: its text and a path that the file
+// system could open.  A longer message names a path that no file can have.
+constexpr std::size_t kFatalMessageLimit = 64 + 4096;
+
+// Abandons the running conversion with a fatal message.  A message longer
+// than kFatalMessageLimit is cut there (not inside a UTF-8 character) and
+// ends in "...", so that a name of any length gives a message of bounded
+// size.
 [[noreturn]] void RaiseFatalStop(std::string message);
 
 // The text of the error box for an exception's message: the message, with "."
