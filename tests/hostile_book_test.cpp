@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "conversion/package.h"
+#include "conversion/report.h"
 #include "tests/test_support.h"
 
 namespace leafwright {
@@ -277,6 +279,93 @@ INSTANTIATE_TEST_SUITE_P(Temporaries, FolderTakenAwayTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "Named" : "Unnamed";
                          });
+
+// ---------------------------------------------------------------------------
+// Names and lines of any length: the message stays short, and the package's
+// reading keeps each name once.
+
+// The fatal message for a name that no file can have: cut, and ended by
+// "...".
+std::string CutMessage(const std::string& message) {
+  return message.substr(0, kFatalMessageLimit) + "...";
+}
+
+struct WidePackageCase {
+  const char* name;
+  int identifiers;  // on the item's line, each naming the one href
+  std::size_t href_size;
+};
+
+void PrintTo(const WidePackageCase& c, std::ostream* os) { *os << c.name; }
+
+class WidePackageTest : public ::testing::TestWithParam<WidePackageCase> {};
+
+// The package is not XML, so it is read line by line: its first line holds
+// thousands of identifiers and one long href, and the spine's entry names
+// one of them.  The href is too long to name a file.
+TEST_P(WidePackageTest, ALongHrefNamedByManyIdsIsAnUnopenableName) {
+  const WidePackageCase& c = GetParam();
+  TempDir dir;
+  std::string line = "<item";
+  for (int i = 0; i < c.identifiers; ++i) {
+    line += " id=\"" + std::to_string(i) + "\"";
+  }
+  const std::string href(c.href_size, 'a');
+  line += " href=\"" + href + "\"/>\n";
+  WriteBytes(dir / "book.opf", line + "<itemref idref=\"7\"/>\n");
+  WriteBytes(dir / "out.html", kOldOutput);
+  ProgramResult result = RunProgram(
+      {ConvertToolPath(), "-o", dir / "out.html", dir / "book.opf"});
+  EXPECT_EQ(2, result.exit_status);
+  EXPECT_EQ(CutMessage(kCannotOpen + (dir / href)) + "\n",
+            result.standard_error);
+  EXPECT_EQ(kOldOutput, ReadBytes(dir / "out.html"));
+  EXPECT_EQ((std::vector<std::string>{"book.opf", "out.html"}),
+            ListFolder(dir.path()));
+}
+
+const WidePackageCase kWidePackageCases[] = {
+    {"Package149KB", 5000, 100000},
+    {"Package829KB", 20000, 650000},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, WidePackageTest, ::testing::ValuesIn(kWidePackageCases),
+    [](const ::testing::TestParamInfo<WidePackageCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST(HostileBookTest, APackageLineOf100MBIsAWrongFormat) {
+  TempDir dir;
+  WriteBytes(dir / "book.opf", "<item id=\"c1\" href=\"" +
+                                   std::string(100'000'000, 'c') +
+                                   "\"/>\n<itemref idref=\"c1\"/>\n");
+  WriteBytes(dir / "out.html", kOldOutput);
+  ProgramResult result = RunProgram(
+      {ConvertToolPath(), "-o", dir / "out.html", dir / "book.opf"});
+  EXPECT_EQ(1, result.exit_status);
+  EXPECT_EQ("Selected file have wrong format!\n", result.standard_error);
+  EXPECT_EQ(kOldOutput, ReadBytes(dir / "out.html"));
+  EXPECT_EQ((std::vector<std::string>{"book.opf", "out.html"}),
+            ListFolder(dir.path()));
+}
+
+TEST(HostileBookTest, APackageOfOnlyStartTagsOrLineEndsIsAWrongFormat) {
+  for (const std::string& package :
+       {std::string(3'000'000, '\n'), [] {
+          std::string tags;
+          for (int i = 0; i < 1'000'000; ++i) tags += "<a>";
+          return tags;
+        }()}) {
+    TempDir dir;
+    WriteBytes(dir / "book.opf", package);
+    ProgramResult result = RunProgram(
+        {ConvertToolPath(), "-o", dir / "out.html", dir / "book.opf"});
+    EXPECT_EQ(1, result.exit_status);
+    EXPECT_EQ("Selected file have wrong format!\n", result.standard_error);
+    EXPECT_EQ(std::vector<std::string>{"book.opf"}, ListFolder(dir.path()));
+  }
+}
 
 // ---------------------------------------------------------------------------
 // A full disk: a file system of 64 KiB, mounted for the test in a mount
