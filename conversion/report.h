@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace leafwright {
 
@@ -32,6 +33,22 @@ class Reporter {
   // returns; others (the command line, tests) may, and the driver then ends
   // the conversion without doing anything further.
   virtual void FatalStop(const std::string& text) = 0;
+};
+
+// Keeps every message in the order the conversion gave them, for a caller
+// that looks at them afterwards (tests, the fuzz targets).
+class RecordingReporter : public Reporter {
+ public:
+  void ReportMessage(const std::string& text) override {
+    messages.push_back(text);
+  }
+  void FatalStop(const std::string& text) override {
+    messages.push_back(text);
+    fatal_messages.push_back(text);
+  }
+
+  std::vector<std::string> messages;        // every message, fatal ones too
+  std::vector<std::string> fatal_messages;  // those given to FatalStop
 };
 
 // Thrown by RaiseFatalStop; caught by the driver only.

@@ -25,17 +25,6 @@ namespace {
 const char kOutputName[] = "out.html";
 const char kOldOutput[] = "an earlier book that must survive";
 
-class RecordingReporter : public Reporter {
- public:
-  void ReportMessage(const std::string& text) override {
-    messages.push_back(text);
-  }
-  void FatalStop(const std::string& text) override {
-    messages.push_back(text);
-  }
-  std::vector<std::string> messages;
-};
-
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());
   std::fflush(stderr);

@@ -52,19 +52,7 @@ std::string Utf16Bytes(const std::u16string& text, bool big_endian);
                                      const std::string& actual);
 
 // Records every message in the order the conversion gave them.
-class RecordingReporter : public Reporter {
- public:
-  void ReportMessage(const std::string& text) override {
-    messages.push_back(text);
-  }
-  void FatalStop(const std::string& text) override {
-    messages.push_back(text);
-    fatal_messages.push_back(text);
-  }
-
-  std::vector<std::string> messages;        // every message, fatal ones too
-  std::vector<std::string> fatal_messages;  // those given to FatalStop
-};
+using ::leafwright::RecordingReporter;
 
 struct ProgramResult {
   int exit_status = -1;  // -1 when the program did not exit normally
