@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -240,7 +241,7 @@ int TextFile::OpenForReplacing() {
 void TextFile::Refill() {
   ssize_t count;
   do {
-    count = read(fd_, buffer_, kBufferSize);
+    count = read(fd_, buffer_.get(), kBufferSize);
   } while (count < 0 && errno == EINTR);
   if (count < 0) throw EInOutError(FailureCodeFromErrno(errno));
   position_ = 0;
@@ -250,19 +251,34 @@ void TextFile::Refill() {
   } else {
     fill_end_ = static_cast<std::size_t>(count);
   }
+  const void* marker = std::memchr(buffer_.get(), kEndMarker, fill_end_);
+  text_end_ = marker == nullptr
+                  ? fill_end_
+                  : static_cast<std::size_t>(
+                        static_cast<const char*>(marker) - buffer_.get());
+}
+
+std::string_view TextFile::BufferedText() {
+  if (state_ != State::kReading) throw EInOutError(kNotOpenForReading);
+  if (position_ == fill_end_) Refill();
+  return std::string_view(buffer_.get() + position_, text_end_ - position_);
+}
+
+void TextFile::Skip(std::size_t count) {
+  if (position_ >= fill_end_) return;
+  position_ += std::min(count, text_end_ - position_);
 }
 
 char TextFile::NextChar() {
   if (state_ != State::kReading) throw EInOutError(kNotOpenForReading);
   if (position_ == fill_end_) Refill();
-  char c = buffer_[position_];
-  if (c != kEndMarker) ++position_;
-  return c;
+  if (position_ == text_end_) return kEndMarker;
+  return buffer_[position_++];
 }
 
 bool TextFile::AtEnd() {
   if (state_ == State::kReading && position_ < fill_end_) {
-    return buffer_[position_] == kEndMarker;
+    return position_ == text_end_;
   }
   if (NextChar() == kEndMarker) return true;
   --position_;
@@ -271,9 +287,7 @@ bool TextFile::AtEnd() {
 
 std::string TextFile::ReadRawLine() {
   std::string line;
-  for (char c = NextChar(); c != '\n' && c != kEndMarker; c = NextChar()) {
-    line += c;
-  }
+  ReadThrough(*this, '\n', [&line](std::string_view text) { line += text; });
   return line;
 }
 
@@ -282,7 +296,7 @@ void TextFile::WriteText(std::string_view text) {
   while (!text.empty()) {
     std::size_t room = kBufferSize - position_;
     std::size_t count = text.size() < room ? text.size() : room;
-    std::memcpy(buffer_ + position_, text.data(), count);
+    std::memcpy(buffer_.get() + position_, text.data(), count);
     position_ += count;
     text.remove_prefix(count);
     if (position_ == kBufferSize) Flush();
@@ -300,7 +314,7 @@ void TextFile::WriteLine(std::string_view text) {
 void TextFile::Flush() {
   std::size_t done = 0;
   while (done < position_) {
-    ssize_t count = write(fd_, buffer_ + done, position_ - done);
+    ssize_t count = write(fd_, buffer_.get() + done, position_ - done);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) {
       position_ = 0;
