@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <set>
 #include <string>
@@ -37,19 +38,13 @@ constexpr std::string_view kPictureTag = "<img";
 // What ends a cell.
 constexpr std::string_view kCellEnd = "</f";
 
-// The output pieces, each added to PendingText with its limit: when
-// PendingText holds the limit or more, it is written out before the piece
-// replaces it.  The limits keep PendingText within 255 characters.
-struct Piece {
-  std::string_view text;
-  std::size_t limit;
-};
-constexpr std::size_t kCopiedCharLimit = 255;
-constexpr std::size_t kTagProbeLimit = 253;
-constexpr Piece kTextCellClose = {"</p>\n<p>", 248};
-constexpr Piece kPictureOpen = {"<center><img", 242};
-constexpr Piece kPictureClose = {"</center></p>\n<p>", 238};
-
+// The pieces that the text pass adds around the cells.  Every piece goes to
+// the output in the order it is taken; the output's buffer gathers them, so
+// a run of copied characters goes out whole, with the same bytes as if it
+// had been gathered a character at a time in pieces of 255.
+constexpr std::string_view kTextCellClose = "</p>\n<p>";
+constexpr std::string_view kPictureOpen = "<center><img";
+constexpr std::string_view kPictureClose = "</center></p>\n<p>";
 
 // The header of the joined book, rows 1 to 10.  Rows 1 and 6 end with LF then
 // CR, row 10 with nothing, the others with LF.
@@ -60,19 +55,29 @@ std::string HeaderText(const BookContext& book) {
       "", book);
 }
 
-// Reads count characters, whatever they are, and returns the last one.
-char ReadCharacters(TextFile& page, int count) {
-  char c = kEndMarker;
-  for (int i = 0; i < count; ++i) c = page.NextChar();
-  return c;
+// Moves past count characters, whatever they are, or to the end of the page
+// when fewer are left.
+void SkipCharacters(TextFile& page, std::size_t count) {
+  while (count > 0) {
+    std::string_view text = page.BufferedText();
+    if (text.empty()) return;
+    std::size_t step = std::min(count, text.size());
+    page.Skip(step);
+    count -= step;
+  }
 }
 
-// Reads characters until `wanted` has been read or the page ends; returns
-// `wanted` or kEndMarker.
-char ReadThrough(TextFile& page, char wanted) {
-  char c = page.NextChar();
-  while (c != wanted && c != kEndMarker) c = page.NextChar();
-  return c;
+// Reads count characters (at least one), whatever they are, and returns the
+// last one: the end marker when the page ends first.
+char ReadCharacters(TextFile& page, std::size_t count) {
+  SkipCharacters(page, count - 1);
+  return page.NextChar();
+}
+
+// Reads characters until `wanted` has been read; false when the page ends
+// first.
+bool SkipThrough(TextFile& page, char wanted) {
+  return ReadThrough(page, wanted, [](std::string_view) {});
 }
 
 enum class LinkStep {
@@ -86,27 +91,25 @@ enum class LinkStep {
 // next page's name: from the 174th character after the twelfth LF up to the
 // double quote, CR and LF included.
 LinkStep ReadLink(TextFile& page, std::string* name) {
-  for (int lines = 0; lines < kLinesBeforeLink;) {
-    char c = page.NextChar();
-    if (c == kEndMarker) return LinkStep::kTooFewLines;
-    if (c == kLf) ++lines;
+  for (int lines = 0; lines < kLinesBeforeLink; ++lines) {
+    if (!SkipThrough(page, kLf)) return LinkStep::kTooFewLines;
   }
-  // At the end of the page these are end markers, which are no link.
+  // The 64th character after the twelfth LF: at the end of the page it is
+  // the end marker, which is no link.
   if (ReadCharacters(page, kLinkMarkPlace) != kLinkMark) {
     return LinkStep::kNoLink;
   }
+  // The 65th to the 173rd are passed over; the name runs from the 174th up
+  // to the double quote.
   name->clear();
-  char c = ReadCharacters(page, kLinkNamePlace - kLinkMarkPlace);
-  while (c != kLinkNameEnd) {
-    if (c == kEndMarker) return LinkStep::kUnendedName;
-    *name += c;
-    c = page.NextChar();
-  }
-  return LinkStep::kLink;
+  SkipCharacters(page, kLinkNamePlace - kLinkMarkPlace - 1);
+  bool name_ended = ReadThrough(
+      page, kLinkNameEnd, [name](std::string_view text) { *name += text; });
+  return name_ended ? LinkStep::kLink : LinkStep::kUnendedName;
 }
 
 // One text pass over a page read from its start: every line is looked at,
-// and the text and picture cells go to the output through PendingText.
+// and the text and picture cells go to the output.
 //
 // Every wait for a character also ends at the end of the page.  Then what
 // the cell gave so far stays, the cell gets no closing piece, and the pass
@@ -117,7 +120,6 @@ class TextPass {
 
   void Run() {
     while (!page_.AtEnd()) LookAtLine();
-    WritePendingText();
   }
 
  private:
@@ -147,7 +149,7 @@ class TextPass {
   // c: the character after the window.  The cell's text begins after the
   // first '>' from there on.
   void TakeTextCell(char c) {
-    if (c != '>' && ReadThrough(page_, '>') == kEndMarker) return;
+    if (c != '>' && !SkipThrough(page_, '>')) return;
     CopyCell(kTextCellClose);
   }
 
@@ -177,25 +179,26 @@ class TextPass {
 
   // c: the last character read on the line.
   void PassOverLine(char c) {
-    if (c != kLf && c != kEndMarker) ReadThrough(page_, kLf);
+    if (c != kLf && c != kEndMarker) SkipThrough(page_, kLf);
   }
 
   // Copies characters up to the first "</f", other tags included, then passes
   // over the rest of that line and adds the closing piece.
-  void CopyCell(const Piece& closing) {
+  void CopyCell(std::string_view closing) {
     for (;;) {
-      char c = page_.NextChar();
-      for (; c != '<'; c = page_.NextChar()) {
-        if (c == kEndMarker) return;
-        Add({std::string_view(&c, 1), kCopiedCharLimit});
+      // The characters before the next '<' are copied as they stand.
+      if (!ReadThrough(page_, '<', [this](std::string_view text) {
+            Add(text);
+          })) {
+        return;  // the page ended
       }
       std::string tag_probe = ReadTagProbe();
       if (tag_probe == kCellEnd) {
-        ReadThrough(page_, kLf);
+        SkipThrough(page_, kLf);
         Add(closing);
         return;
       }
-      Add({tag_probe, kTagProbeLimit});
+      Add(tag_probe);
       if (tag_probe.size() < kCellEnd.size()) return;  // the page ended
     }
   }
@@ -212,24 +215,10 @@ class TextPass {
     return tag_probe;
   }
 
-  void Add(const Piece& piece) {
-    if (pending_text_.size() >= piece.limit) {
-      output_.WriteText(pending_text_);
-      pending_text_.assign(piece.text);
-    } else {
-      pending_text_.append(piece.text);
-    }
-  }
-
-  void WritePendingText() {
-    if (pending_text_.empty()) return;
-    output_.WriteText(pending_text_);
-    pending_text_.clear();
-  }
+  void Add(std::string_view piece) { output_.WriteText(piece); }
 
   TextFile& page_;
   TextFile& output_;
-  std::string pending_text_;  // PendingText: at most 255 characters
 };
 
 // The pages taken in one conversion, known by device and inode, so that a
