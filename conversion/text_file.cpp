@@ -239,9 +239,11 @@ int TextFile::OpenForReplacing() {
 }
 
 void TextFile::Refill() {
+  // Nothing has been read since the open while fill_end_ is 0.
+  std::size_t block = fill_end_ == 0 ? kFirstBlockSize : kBufferSize;
   ssize_t count;
   do {
-    count = read(fd_, buffer_.get(), kBufferSize);
+    count = read(fd_, buffer_.get(), block);
   } while (count < 0 && errno == EINTR);
   if (count < 0) throw EInOutError(FailureCodeFromErrno(errno));
   position_ = 0;

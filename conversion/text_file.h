@@ -3,7 +3,8 @@
 // A TextFile stands for one named file, opened either for reading or for
 // writing, read one character at a time (or a span of characters at a time)
 // and written as strings and single characters through a buffer of its own
-// of kBufferSize bytes.  Nothing is translated on the way in or out: CR and
+// of kBufferSize bytes (a file is read in blocks of that size, after a first
+// block of kFirstBlockSize).  Nothing is translated on the way in or out: CR and
 // LF are bytes like any other.
 //
 // Reading.  NextChar yields the file's bytes in order.  At the end of the file,
@@ -83,6 +84,9 @@ class TextFile {
  public:
   // The size of the blocks in which a file is read and written.
   static constexpr std::size_t kBufferSize = 64 * 1024;
+  // The first block read after an open is smaller: a reader that looks only
+  // at the start of a file (a page's link, say) reads no more than that.
+  static constexpr std::size_t kFirstBlockSize = 4 * 1024;
 
   explicit TextFile(std::string name = std::string());
   ~TextFile();

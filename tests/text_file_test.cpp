@@ -19,8 +19,11 @@ using testing::SameBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
-// The size of the blocks in which a TextFile reads and writes.
+// The size of the blocks in which a TextFile reads and writes, and the
+// places where the blocks that it reads end: the first block is smaller.
 constexpr std::size_t kBlock = TextFile::kBufferSize;
+constexpr std::size_t kFirstBlockEnd = TextFile::kFirstBlockSize;
+constexpr std::size_t kSecondBlockEnd = kFirstBlockEnd + kBlock;
 
 long FileSize(const std::string& path) {
   struct stat st;
@@ -151,9 +154,10 @@ std::string Letters(std::size_t count) {
 // right after it.
 TEST_F(TextFileTest, CharactersAtBlockBoundariesAreReadLikeAnyOther) {
   for (char c : {kEndMarker, '\n', '<', '"'}) {
-    for (std::size_t at : {kBlock - 1, kBlock, 2 * kBlock - 1, 2 * kBlock}) {
+    for (std::size_t at : {kFirstBlockEnd - 1, kFirstBlockEnd,
+                           kSecondBlockEnd - 1, kSecondBlockEnd}) {
       SCOPED_TRACE("character " + std::to_string(c) + " at " + std::to_string(at));
-      std::string bytes = Letters(2 * kBlock + 100);
+      std::string bytes = Letters(kSecondBlockEnd + kBlock);
       bytes[at] = c;
       const std::string text = c == kEndMarker ? bytes.substr(0, at) : bytes;
       WriteBytes(dir_ / "bytes", bytes);
@@ -184,7 +188,8 @@ TEST_F(TextFileTest, CharactersAtBlockBoundariesAreReadLikeAnyOther) {
 }
 
 TEST_F(TextFileTest, AFileThatEndsAtABlockBoundaryEndsThere) {
-  for (std::size_t size : {kBlock - 1, kBlock, kBlock + 1, 2 * kBlock}) {
+  for (std::size_t size : {kFirstBlockEnd - 1, kFirstBlockEnd,
+                           kFirstBlockEnd + 1, kSecondBlockEnd}) {
     SCOPED_TRACE(size);
     WriteBytes(dir_ / "bytes", Letters(size));
     TextFile file(dir_ / "bytes");
