@@ -184,14 +184,24 @@ class TextPass {
 
   // Copies characters up to the first "</f", other tags included, then passes
   // over the rest of that line and adds the closing piece.
+  //
+  // Every '<' starts a tag probe: the '<' and the two characters after it.
+  // "</f" ends the cell; any other probe is copied, and the next '<' is
+  // sought after it.  The probes that stand whole in the buffered text are
+  // looked at there, and the text up to the first one that ends the cell
+  // or runs past the buffered text is copied at once.
   void CopyCell(std::string_view closing) {
     for (;;) {
-      // The characters before the next '<' are copied as they stand.
-      if (!ReadThrough(page_, '<', [this](std::string_view text) {
-            Add(text);
-          })) {
-        return;  // the page ended
+      std::string_view text = page_.BufferedText();
+      if (text.empty()) return;  // the page ended
+      std::size_t probe_start = FirstProbeToRead(text);
+      if (probe_start == std::string_view::npos) {
+        Add(text);
+        page_.Skip(text.size());
+        continue;
       }
+      Add(text.substr(0, probe_start));
+      page_.Skip(probe_start + 1);  // the '<'
       std::string tag_probe = ReadTagProbe();
       if (tag_probe == kCellEnd) {
         SkipThrough(page_, kLf);
@@ -203,8 +213,22 @@ class TextPass {
     }
   }
 
-  // '<' and the two characters after it, whatever they are; fewer when the
-  // page ends first.
+  // In text whose copy starts with no probe under way: where the first probe
+  // stands that is "</f" or runs past the end of text, or npos when every
+  // probe in text stands whole and is copied.
+  static std::size_t FirstProbeToRead(std::string_view text) {
+    for (std::size_t at = text.find('<'); at != std::string_view::npos;
+         at = text.find('<', at + kCellEnd.size())) {
+      if (text.size() - at < kCellEnd.size() ||
+          text.compare(at, kCellEnd.size(), kCellEnd) == 0) {
+        return at;
+      }
+    }
+    return std::string_view::npos;
+  }
+
+  // '<' (read already) and the two characters after it, whatever they are;
+  // fewer when the page ends first.
   std::string ReadTagProbe() {
     std::string tag_probe(1, '<');
     while (tag_probe.size() < kCellEnd.size()) {

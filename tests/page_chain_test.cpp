@@ -432,6 +432,8 @@ const BoundaryCase kBoundaryCases[] = {
      ">One.</font></td>\r\n", TextOut("One.")},
     {"the '<' of a tag inside a cell", kCoverHead + "  <td><font>One ",
      "<b>two</b></font></td>\r\n", TextOut("One <b>two</b>")},
+    {"the middle of a tag probe inside a cell", kCoverHead + "  <td><font>One <",
+     "b>two</b></font></td>\r\n", TextOut("One <b>two</b>")},
     {"the '<' of the end tag", kCoverHead + "  <td><font>One.",
      "</font></td>\r\n" + kCells, TextOut("One.") + kCellsOut},
     {"the 'f' of the end tag", kCoverHead + "  <td><font>One.</",
@@ -449,12 +451,14 @@ class PageChainBoundaryTest
     : public PageChainTest,
       public ::testing::WithParamInterface<BoundaryCase> {};
 
-// Each character at the last byte of a block and at the first of the next;
-// spaces at the start of the cover page's first line move it there.
+// Each character at the last byte of a block and at the first of the next
+// (the first block read is the smaller one); spaces at the start of the
+// cover page's first line move it there.
 TEST_P(PageChainBoundaryTest, ReadsAcrossBlockBoundaries) {
   const BoundaryCase& c = GetParam();
-  const std::size_t block = TextFile::kBufferSize;
-  for (std::size_t at : {block - 1, block}) {
+  const std::size_t first = TextFile::kFirstBlockSize;
+  const std::size_t second = first + TextFile::kBufferSize;
+  for (std::size_t at : {first - 1, first, second - 1, second}) {
     SCOPED_TRACE(at);
     ASSERT_LT(c.before.size(), at);
     std::string cover = std::string(at - c.before.size(), ' ') + c.before + c.after;
