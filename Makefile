@@ -29,8 +29,10 @@ install: build
 # then checks that package time grows linearly with the spine.
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target leafwright-convert bench_books bench_package
-	@$(BUILD)/bench_books $(BUILD)/leafwright-convert
-	@$(BUILD)/bench_package
+	@status=0; \
+	$(BUILD)/bench_books $(BUILD)/leafwright-convert || status=1; \
+	$(BUILD)/bench_package || status=1; \
+	exit $$status
 
 bench-package: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target bench_package
