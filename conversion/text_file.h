@@ -86,7 +86,7 @@ class TextFile {
   static constexpr std::size_t kBufferSize = 64 * 1024;
   // The first block read after an open is smaller: a reader that looks only
   // at the start of a file (a page's link, say) reads no more than that.
-  static constexpr std::size_t kFirstBlockSize = 4 * 1024;
+  static constexpr std::size_t kFirstBlockSize = 16 * 1024;
 
   explicit TextFile(std::string name = std::string());
   ~TextFile();
