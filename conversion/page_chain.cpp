@@ -137,7 +137,17 @@ class TextPass {
 
   // Fills the window with the line's first characters (at most 11, without
   // the LF) and returns the character that ended it: the LF or the 12th.
+  // When all twelve stand in the buffered text they are taken from there.
   char ReadLineWindow(std::string* line_window) {
+    std::string_view text = page_.BufferedText();
+    if (text.size() > kLineWindowSize) {
+      std::size_t lf = text.substr(0, kLineWindowSize).find(kLf);
+      std::size_t length = lf == std::string_view::npos ? kLineWindowSize : lf;
+      line_window->assign(text.substr(0, length));
+      char ending = text[length];
+      page_.Skip(length + 1);
+      return ending;
+    }
     char c = page_.NextChar();
     while (line_window->size() < kLineWindowSize && c != kLf) {
       *line_window += c;
