@@ -325,6 +325,19 @@ void TextFile::Flush() {
     done += static_cast<std::size_t>(count);
   }
   position_ = 0;
+  StartWriteback();
+}
+
+// Every few megabytes, asks the system to start writing what the file has
+// been given to disk, in the background while the conversion goes on, so
+// that the sync that closes a replacement waits only for the last of it.
+// Where the system cannot (a pipe, a device), nothing happens.
+void TextFile::StartWriteback() {
+  if (++blocks_since_writeback_ < kWritebackBlocks) return;
+  blocks_since_writeback_ = 0;
+#ifdef SYNC_FILE_RANGE_WRITE
+  sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 void TextFile::CloseText() {

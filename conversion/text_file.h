@@ -159,6 +159,7 @@ class TextFile {
   int OpenForReplacing();
   void Refill();
   void Flush();
+  void StartWriteback();
   void Release() noexcept;
 
   std::string name_;
@@ -178,6 +179,9 @@ class TextFile {
   // after position_ or else fill_end_.  Set by Refill, so it counts only
   // while position_ < fill_end_.
   std::size_t text_end_ = 0;
+  // Writing: blocks passed to the file since its writeback was last started.
+  static constexpr std::size_t kWritebackBlocks = 64;
+  std::size_t blocks_since_writeback_ = 0;
 };
 
 // Reads the characters up to and including the next `stop` and hands those

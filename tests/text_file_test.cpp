@@ -410,6 +410,21 @@ TEST(InOutMessageTest, ErrnoValuesMapOntoTheClassicCodes) {
 // A replacement leaves the named file alone until it is closed.
 class ReplaceTest : public TextFileTest {};
 
+// Some megabytes, so that the file is written back to disk while it grows.
+TEST_F(ReplaceTest, ALargeReplacementKeepsEveryByte) {
+  std::string expected;
+  for (int line = 0; expected.size() < 100 * kBlock; ++line) {
+    expected += Letters(static_cast<std::size_t>(line % 700)) + "\r\n";
+  }
+  TextFile output(dir_ / "book.html");
+  ASSERT_EQ(0, output.OpenReplace());
+  for (std::size_t at = 0; at < expected.size(); at += 1000) {
+    output.WriteText(std::string_view(expected).substr(at, 1000));
+  }
+  output.CloseText();
+  EXPECT_TRUE(SameBytes(expected, ReadBytes(dir_ / "book.html")));
+}
+
 TEST_F(ReplaceTest, ClosingMovesTheNewBytesInPlaceAndLeavesNoTemporary) {
   WriteBytes(dir_ / "book.html", "old");
   chmod((dir_ / "book.html").c_str(), 0640);
