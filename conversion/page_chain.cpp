@@ -259,14 +259,12 @@ class TextPass {
 // link back to one of them is seen however its path is spelled.
 class TakenPages {
  public:
-  void Add(const std::string& path) {
+  // Counts the page at path as taken; false when it was taken already.  A
+  // path that names no file counts as a new page (its open will fail).
+  bool Take(const std::string& path) {
     struct stat st;
-    if (stat(path.c_str(), &st) == 0) taken_.insert({st.st_dev, st.st_ino});
-  }
-  bool Contains(const std::string& path) const {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 &&
-           taken_.count({st.st_dev, st.st_ino}) != 0;
+    if (stat(path.c_str(), &st) != 0) return true;
+    return taken_.insert({st.st_dev, st.st_ino}).second;
   }
 
  private:
@@ -288,11 +286,11 @@ ConversionOutcome ConvertPageChain(TextFile& input, TextFile& output,
                                    Reporter& reporter) {
   output.WriteText(HeaderText(book));
   TakenPages taken;
+  taken.Take(input.name());  // the cover page
   unsigned link_count = 0;  // LinkCount
   bool more_pages = true;   // MorePages
   while (more_pages) {
     OpenPage(input);
-    taken.Add(input.name());
     std::string name;
     LinkStep link = ReadLink(input, &name);
     if (link == LinkStep::kTooFewLines || link == LinkStep::kUnendedName ||
@@ -304,7 +302,7 @@ ConversionOutcome ConvertPageChain(TextFile& input, TextFile& output,
       ++link_count;
       next_page_path = book.book_folder + name;
       // A link back to a page already taken ends the walk here.
-      more_pages = !taken.Contains(next_page_path);
+      more_pages = taken.Take(next_page_path);
     } else {
       more_pages = false;  // the last page
     }

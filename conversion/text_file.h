@@ -180,7 +180,7 @@ class TextFile {
   // while position_ < fill_end_.
   std::size_t text_end_ = 0;
   // Writing: blocks passed to the file since its writeback was last started.
-  static constexpr std::size_t kWritebackBlocks = 64;
+  static constexpr std::size_t kWritebackBlocks = 16;
   std::size_t blocks_since_writeback_ = 0;
 };
 
