@@ -306,7 +306,7 @@ ConversionOutcome ConvertPageChain(TextFile& input, TextFile& output,
     } else {
       more_pages = false;  // the last page
     }
-    OpenPage(input);
+    input.Rewind();  // the text pass reads the page from its start again
     TextPass(input, output).Run();
     input.CloseText();
     if (more_pages) input.SetName(next_page_path);

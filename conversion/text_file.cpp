@@ -247,7 +247,8 @@ void TextFile::Refill() {
   } while (count < 0 && errno == EINTR);
   if (count < 0) throw EInOutError(FailureCodeFromErrno(errno));
   position_ = 0;
-  if (count == 0) {
+  at_file_end_ = count == 0;
+  if (at_file_end_) {
     buffer_[0] = kEndMarker;
     fill_end_ = 1;
   } else {
@@ -269,6 +270,20 @@ std::string_view TextFile::BufferedText() {
 void TextFile::Skip(std::size_t count) {
   if (position_ >= fill_end_) return;
   position_ += std::min(count, text_end_ - position_);
+}
+
+void TextFile::Rewind() {
+  if (state_ != State::kReading) throw EInOutError(kNotOpenForReading);
+  if (fill_end_ == 0) return;  // nothing read since the open
+  off_t read_so_far = lseek(fd_, 0, SEEK_CUR);
+  if (read_so_far < 0) throw EInOutError(FailureCodeFromErrno(errno));
+  if (!at_file_end_ && static_cast<std::size_t>(read_so_far) == fill_end_) {
+    position_ = 0;  // the buffer holds the first block
+    return;
+  }
+  if (lseek(fd_, 0, SEEK_SET) < 0) throw EInOutError(FailureCodeFromErrno(errno));
+  position_ = 0;
+  fill_end_ = 0;  // the next read is that of a first block
 }
 
 char TextFile::NextChar() {

@@ -132,6 +132,10 @@ class TextFile {
   // Moves past count characters of what BufferedText showed (past all of them
   // when count is larger).
   void Skip(std::size_t count);
+  // Starts reading again at the file's first byte, as OpenRead of a file
+  // being read does, but keeps the open file: when the buffer still holds
+  // the first block, the file is not touched at all.
+  void Rewind();
 
   void WriteText(std::string_view text);
   void WriteText(char c);
@@ -179,6 +183,9 @@ class TextFile {
   // after position_ or else fill_end_.  Set by Refill, so it counts only
   // while position_ < fill_end_.
   std::size_t text_end_ = 0;
+  // Reading: the buffer holds the end marker that the end of the file gave.
+  // Set by Refill, so it counts only while fill_end_ > 0.
+  bool at_file_end_ = false;
   // Writing: blocks passed to the file since its writeback was last started.
   static constexpr std::size_t kWritebackBlocks = 16;
   std::size_t blocks_since_writeback_ = 0;

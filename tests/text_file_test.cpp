@@ -224,6 +224,35 @@ TEST_F(TextFileTest, OpenReadOfAFileBeingReadStartsAgain) {
   EXPECT_TRUE(SameBytes(Bytes(200), ReadAll(file)));
 }
 
+// Rewinding after reading none, some or all of a file (the first block only,
+// or more, or up to its end and beyond) starts it again at its first byte.
+TEST_F(TextFileTest, RewindStartsAgainAtTheFirstByte) {
+  for (std::size_t size : {0ul, 1ul, kFirstBlockEnd - 1, kFirstBlockEnd,
+                           kFirstBlockEnd + 1, kSecondBlockEnd + 5}) {
+    for (std::size_t read : {0ul, 1ul, size / 2, size, size + 3}) {
+      SCOPED_TRACE("size " + std::to_string(size) + ", read " + std::to_string(read));
+      WriteBytes(dir_ / "bytes", Letters(size));
+      TextFile file(dir_ / "bytes");
+      ASSERT_EQ(0, file.OpenRead());
+      for (std::size_t i = 0; i < read; ++i) file.NextChar();
+      file.Rewind();
+      EXPECT_TRUE(SameBytes(Letters(size), ReadAll(file)));
+      file.Rewind();
+      EXPECT_TRUE(SameBytes(Letters(size), ReadSpans(file)));
+    }
+  }
+}
+
+TEST_F(TextFileTest, RewindKeepsTheEndMarkerOfAByte26) {
+  WriteBytes(dir_ / "marked", std::string("AB\x1a" "CD"));
+  TextFile file(dir_ / "marked");
+  ASSERT_EQ(0, file.OpenRead());
+  EXPECT_EQ("AB", ReadAll(file));
+  file.Rewind();
+  EXPECT_EQ("AB", ReadAll(file));
+  EXPECT_EQ(kEndMarker, file.NextChar());
+}
+
 TEST_F(TextFileTest, WritesKeepTheirOrderAndWriteLineEndsWithCrLf) {
   TextFile file(dir_ / "out");
   ASSERT_EQ(0, file.OpenWrite());
@@ -354,6 +383,8 @@ TEST_F(TextFileTest, OperationsInTheWrongStateFailWithTheirOwnCodes) {
             FailureCodeOf([](TextFile& f) { f.AtEnd(); }, closed));
   EXPECT_EQ(kNotOpenForReading,
             FailureCodeOf([](TextFile& f) { f.BufferedText(); }, writer));
+  EXPECT_EQ(kNotOpenForReading,
+            FailureCodeOf([](TextFile& f) { f.Rewind(); }, closed));
   EXPECT_EQ(kNotOpenForReading,
             FailureCodeOf([](TextFile& f) { f.NextChar(); }, writer));
   EXPECT_EQ(kNotOpenForWriting,
