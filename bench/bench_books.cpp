@@ -21,7 +21,6 @@
 // Exits 1 when a conversion or a copy fails, or a target is missed.
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +33,7 @@
 #include <vector>
 
 #include "bench/book_writer.h"
+#include "bench/temporary_folder.h"
 
 namespace {
 
@@ -240,13 +240,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_books TOOL | bench_books --write DIR\n");
     return 64;
   }
-  std::string root =
-      (std::filesystem::temp_directory_path() / "leafwright-bench-XXXXXX")
-          .string();
-  if (mkdtemp(root.data()) == nullptr) {
-    std::perror("bench_books: mkdtemp");
-    return 1;
-  }
+  std::string root = leafwright::bench::MakeTemporaryFolder("bench_books");
+  if (root.empty()) return 1;
   int status = RunBenchmark(std::filesystem::absolute(argv[1]).string(), root);
   std::filesystem::remove_all(root);
   return status;

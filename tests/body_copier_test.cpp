@@ -11,6 +11,7 @@
 namespace leafwright {
 namespace {
 
+using testing::BlockBoundaryOffsets;
 using testing::CaseName;
 using testing::JoinedPackage;
 using testing::JoinPackage;
@@ -162,9 +163,7 @@ class BodyCopierBoundaryTest : public ::testing::TestWithParam<BoundaryCase> {};
 // document moves it there.
 TEST_P(BodyCopierBoundaryTest, ReadsAcrossBlockBoundaries) {
   const BoundaryCase& c = GetParam();
-  const std::size_t first = TextFile::kFirstBlockSize;
-  const std::size_t second = first + TextFile::kBufferSize;
-  for (std::size_t at : {first - 1, first, second - 1, second}) {
+  for (std::size_t at : BlockBoundaryOffsets()) {
     SCOPED_TRACE(at);
     ASSERT_LT(c.before.size() + 1, at);
     std::string head_line(at - c.before.size() - 1, ' ');

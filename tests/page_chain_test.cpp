@@ -26,6 +26,7 @@
 namespace leafwright {
 namespace {
 
+using testing::BlockBoundaryOffsets;
 using testing::ConvertToolPath;
 using testing::FileExists;
 using testing::ListFolder;
@@ -456,9 +457,7 @@ class PageChainBoundaryTest
 // cover page's first line move it there.
 TEST_P(PageChainBoundaryTest, ReadsAcrossBlockBoundaries) {
   const BoundaryCase& c = GetParam();
-  const std::size_t first = TextFile::kFirstBlockSize;
-  const std::size_t second = first + TextFile::kBufferSize;
-  for (std::size_t at : {first - 1, first, second - 1, second}) {
+  for (std::size_t at : BlockBoundaryOffsets()) {
     SCOPED_TRACE(at);
     ASSERT_LT(c.before.size(), at);
     std::string cover = std::string(at - c.before.size(), ' ') + c.before + c.after;

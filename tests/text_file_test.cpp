@@ -12,6 +12,7 @@
 namespace leafwright {
 namespace {
 
+using testing::BlockBoundaryOffsets;
 using testing::FileExists;
 using testing::ListFolder;
 using testing::ReadBytes;
@@ -154,8 +155,7 @@ std::string Letters(std::size_t count) {
 // right after it.
 TEST_F(TextFileTest, CharactersAtBlockBoundariesAreReadLikeAnyOther) {
   for (char c : {kEndMarker, '\n', '<', '"'}) {
-    for (std::size_t at : {kFirstBlockEnd - 1, kFirstBlockEnd,
-                           kSecondBlockEnd - 1, kSecondBlockEnd}) {
+    for (std::size_t at : BlockBoundaryOffsets()) {
       SCOPED_TRACE("character " + std::to_string(c) + " at " + std::to_string(at));
       std::string bytes = Letters(kSecondBlockEnd + kBlock);
       bytes[at] = c;
