@@ -1,0 +1,217 @@
+#include "conversion/complete_book.h"
+
+#include <string_view>
+#include <unordered_map>
+
+#include "conversion/book_ids.h"
+#include "conversion/book_styles.h"
+#include "conversion/data_uri.h"
+#include "conversion/section_rewriter.h"
+#include "conversion/spool.h"
+
+namespace leafwright {
+namespace {
+
+// A link whose value waits for the whole book: it goes at `offset` of the
+// sections' spool.
+struct PendingLink {
+  std::uint64_t offset;
+  int target;
+  std::string fragment;
+};
+
+// Until the shared escaping helper is in place, the complete book escapes
+// the author and the title itself.
+std::string EscapeText(std::string_view text) {
+  std::string quoted = QuotedAttribute(text);
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string_view WithoutByteOrderMark(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  return bytes;
+}
+
+class CompleteBookWriter : public SectionHooks {
+ public:
+  CompleteBookWriter(BookSource& source,
+                     const std::vector<std::string>& documents,
+                     const BookContext& book)
+      : source_(source),
+        documents_(documents),
+        book_(book),
+        styles_(source, FolderOf(book.output_file_name)),
+        sections_(FolderOf(book.output_file_name)) {
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+      document_numbers_.emplace(documents[i], static_cast<int>(i));
+    }
+  }
+
+  void Write(TextFile& output) {
+    for (std::size_t i = 0; i < documents_.size(); ++i) {
+      SpoolSection(static_cast<int>(i));
+    }
+    output.WriteText("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n");
+    output.WriteText("<title>" + EscapeText(book_.author) + " - " +
+                     EscapeText(book_.title) + "</title>\n");
+    styles_.WriteTo(output);
+    output.WriteText("</head>\n<body>\n");
+    output.WriteText("<h2 align=center>" + EscapeText(book_.author) + "</h2>\n");
+    output.WriteText("<h3 align=center>" + EscapeText(book_.title) + "</h3>\n");
+    CopySections(output);
+    output.WriteText("</body>\n</html>\n");
+  }
+
+  // SectionHooks:
+  std::string TakeId(std::string_view id) override {
+    return ids_.Take(current_, id, section_ids_[current_] + "-");
+  }
+  bool IsBookDocument(const std::string& name) override {
+    return document_numbers_.count(name) > 0;
+  }
+  bool AddStyleSheet(const std::string& name, std::string_view media) override {
+    return styles_.AddSheet(name, media);
+  }
+  void AddStyleText(std::string_view css, std::string_view media) override {
+    styles_.AddText(css, media, documents_[current_]);
+  }
+  std::string EmbedCssUrls(std::string_view css) override {
+    return styles_.EmbedUrls(css, documents_[current_]);
+  }
+
+ private:
+  void SpoolSection(int number);
+  void WriteSectionStart(const SectionAttributes& attributes);
+  void WriteEmbed(std::string_view html, const SectionEdit& edit);
+  void CopySections(TextFile& output);
+  std::string LinkValue(const PendingLink& link) const;
+
+  BookSource& source_;
+  const std::vector<std::string>& documents_;
+  const BookContext& book_;
+  BookStyles styles_;
+  Spool sections_;
+  BookIds ids_;
+  std::unordered_map<std::string, int> document_numbers_;
+  std::vector<std::string> section_ids_;
+  std::vector<PendingLink> links_;
+  int current_ = 0;
+};
+
+void CompleteBookWriter::SpoolSection(int number) {
+  const std::string& name = documents_[number];
+  std::string bytes;
+  if (source_.ReadWhole(name, &bytes) != 0) {
+    RaiseFatalStop("Fatal error! Unable to open file: " +
+                   source_.DisplayName(name));
+  }
+  current_ = number;
+  section_ids_.push_back(ids_.Reserve("doc-" + std::to_string(number + 1)));
+  std::string_view html = WithoutByteOrderMark(bytes);
+  SectionPlan plan = PlanSection(html, name, *this);
+  WriteSectionStart(plan.attributes);
+  std::size_t at = plan.body_begin;
+  for (const SectionEdit& edit : plan.edits) {
+    if (edit.begin < at) continue;  // one place is changed once
+    sections_.Write(html.substr(at, edit.begin - at));
+    switch (edit.kind) {
+      case SectionEdit::Kind::kReplace:
+        sections_.Write(edit.text);
+        break;
+      case SectionEdit::Kind::kEmbed:
+        WriteEmbed(html, edit);
+        break;
+      case SectionEdit::Kind::kLink:
+        sections_.Write(edit.text + "=");
+        links_.push_back(PendingLink{sections_.size(),
+                                     document_numbers_.at(edit.name),
+                                     edit.fragment});
+        break;
+    }
+    at = edit.end;
+  }
+  sections_.Write(html.substr(at, plan.body_end - at));
+  sections_.Write("</section>\n");
+}
+
+void CompleteBookWriter::WriteSectionStart(const SectionAttributes& attributes) {
+  std::string start = "<section id=" + QuotedAttribute(section_ids_[current_]);
+  if (!attributes.dir.empty()) start += " dir=" + QuotedAttribute(attributes.dir);
+  if (!attributes.lang.empty()) {
+    start += " lang=" + QuotedAttribute(attributes.lang);
+  }
+  if (!attributes.class_names.empty()) {
+    start += " class=" + QuotedAttribute(attributes.class_names);
+  }
+  if (!attributes.style.empty()) {
+    start += " style=" + QuotedAttribute(attributes.style);
+  }
+  sections_.Write(start + ">");
+}
+
+// The picture's bytes go in as a data: URI; one that cannot be read keeps
+// its attribute as it was.
+void CompleteBookWriter::WriteEmbed(std::string_view html,
+                                    const SectionEdit& edit) {
+  std::string bytes;
+  if (source_.ReadWhole(edit.name, &bytes) != 0) {
+    sections_.Write(html.substr(edit.begin, edit.end - edit.begin));
+    return;
+  }
+  sections_.Write(edit.text + "=\"data:" + MimeTypeOf(edit.name, bytes) +
+                  ";base64,");
+  constexpr std::size_t kPiece = 3 << 14;  // whole base64 groups
+  std::string encoded;
+  for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+    encoded.clear();
+    AppendBase64(std::string_view(bytes).substr(at, kPiece), &encoded);
+    sections_.Write(encoded);
+  }
+  sections_.Write("\"");
+}
+
+std::string CompleteBookWriter::LinkValue(const PendingLink& link) const {
+  std::optional<std::string> id;
+  if (!link.fragment.empty()) id = ids_.Find(link.target, link.fragment);
+  return QuotedAttribute("#" + (id ? *id : section_ids_[link.target]));
+}
+
+// The sections go to the output with each link's value put in its place.
+void CompleteBookWriter::CopySections(TextFile& output) {
+  sections_.Rewind();
+  char buffer[1 << 16];
+  std::uint64_t position = 0;
+  std::size_t next_link = 0;
+  while (std::size_t count = sections_.Read(buffer, sizeof buffer)) {
+    std::string_view piece(buffer, count);
+    while (next_link < links_.size() &&
+           links_[next_link].offset <= position + piece.size()) {
+      std::size_t before = static_cast<std::size_t>(links_[next_link].offset - position);
+      output.WriteText(piece.substr(0, before));
+      output.WriteText(LinkValue(links_[next_link]));
+      piece.remove_prefix(before);
+      position += before;
+      ++next_link;
+    }
+    output.WriteText(piece);
+    position += piece.size();
+  }
+  for (; next_link < links_.size(); ++next_link) {
+    output.WriteText(LinkValue(links_[next_link]));
+  }
+}
+
+}  // namespace
+
+void WriteCompleteBook(BookSource& source,
+                       const std::vector<std::string>& documents,
+                       const BookContext& book, TextFile& output) {
+  CompleteBookWriter(source, documents, book).Write(output);
+}
+
+}  // namespace leafwright
