@@ -91,13 +91,16 @@ class Planner {
           SectionPlan* plan)
       : html_(html), name_(name), hooks_(hooks), plan_(plan) {}
 
+  void PlanHead(const GumboNode& head);
   void PlanBody(const GumboNode& body);
 
  private:
   void PlanElement(const GumboNode& node);
   void PlanAttributes(const GumboElement& element);
-  bool PlanStyleElement(const GumboElement& element);
-  bool PlanStyleSheetLink(const GumboElement& element);
+  // Hand a <style> or a <link> to a style sheet to the hooks; true when it
+  // was one, and then (in the body) it is taken out of the section.
+  bool PlanStyleElement(const GumboElement& element, bool in_body);
+  bool PlanStyleSheetLink(const GumboElement& element, bool in_body);
   void PlanSelfClosed(const GumboElement& element);
   void PlanId(const GumboAttribute& attribute);
   void PlanLink(const GumboAttribute& attribute);
@@ -117,6 +120,18 @@ class Planner {
   std::unordered_set<const char*> seen_tags_;
 };
 
+// The head gives only its style sheets: none of it goes into the section.
+void Planner::PlanHead(const GumboNode& head) {
+  const GumboVector& children = head.v.element.children;
+  for (unsigned i = 0; i < children.length; ++i) {
+    const auto* child = static_cast<const GumboNode*>(children.data[i]);
+    if (child->type != GUMBO_NODE_ELEMENT) continue;
+    const GumboElement& element = child->v.element;
+    if (element.original_tag.length == 0) continue;
+    if (!PlanStyleElement(element, false)) PlanStyleSheetLink(element, false);
+  }
+}
+
 void Planner::PlanBody(const GumboNode& body) {
   std::vector<const GumboNode*> pending;
   const GumboVector& children = body.v.element.children;
@@ -134,7 +149,9 @@ void Planner::PlanBody(const GumboNode& body) {
     if (from_source) {
       if (!InBody(OffsetOf(element.original_tag.data, html_))) continue;
       if (!seen_tags_.insert(element.original_tag.data).second) continue;
-      if (PlanStyleElement(element) || PlanStyleSheetLink(element)) continue;
+      if (PlanStyleElement(element, true) || PlanStyleSheetLink(element, true)) {
+        continue;
+      }
       PlanAttributes(element);
       PlanSelfClosed(element);
     }
@@ -149,21 +166,22 @@ void Planner::PlanBody(const GumboNode& body) {
 }
 
 // A <style> element goes to the book's head and out of the section.
-bool Planner::PlanStyleElement(const GumboElement& element) {
+bool Planner::PlanStyleElement(const GumboElement& element, bool in_body) {
   if (!IsHtmlElement(element, GUMBO_TAG_STYLE)) return false;
   if (element.original_end_tag.length == 0) return false;  // runs to the end
   std::size_t begin = OffsetOf(element.original_tag.data, html_);
   std::size_t text_begin = begin + element.original_tag.length;
   std::size_t end = element.end_pos.offset + element.original_end_tag.length;
-  if (element.end_pos.offset < text_begin || end > plan_->body_end) return false;
+  if (element.end_pos.offset < text_begin || end > html_.size()) return false;
+  if (in_body && end > plan_->body_end) return false;
   hooks_.AddStyleText(html_.substr(text_begin, element.end_pos.offset - text_begin),
                       AttributeValue(element, "media"));
-  Add(SectionEdit{SectionEdit::Kind::kReplace, begin, end, "", "", ""});
+  if (in_body) Add(SectionEdit{SectionEdit::Kind::kReplace, begin, end, "", "", ""});
   return true;
 }
 
 // A <link rel="stylesheet"> to a sheet of the book: likewise.
-bool Planner::PlanStyleSheetLink(const GumboElement& element) {
+bool Planner::PlanStyleSheetLink(const GumboElement& element, bool in_body) {
   if (!IsHtmlElement(element, GUMBO_TAG_LINK)) return false;
   std::string_view rel = AttributeValue(element, "rel");
   if (!ContainsToken(rel, "stylesheet") || ContainsToken(rel, "alternate")) {
@@ -176,8 +194,10 @@ bool Planner::PlanStyleSheetLink(const GumboElement& element) {
     return false;
   }
   std::size_t begin = OffsetOf(element.original_tag.data, html_);
-  Add(SectionEdit{SectionEdit::Kind::kReplace, begin,
-                  begin + element.original_tag.length, "", "", ""});
+  if (in_body) {
+    Add(SectionEdit{SectionEdit::Kind::kReplace, begin,
+                    begin + element.original_tag.length, "", "", ""});
+  }
   return true;
 }
 
@@ -346,7 +366,11 @@ SectionPlan PlanSection(std::string_view html, const std::string& name,
     FindBodyRange(*root, *body, html, &plan);
     TakeSectionAttributes(root->v.element, hooks, &plan.attributes);
     TakeSectionAttributes(body->v.element, hooks, &plan.attributes);
-    Planner(html, name, hooks, &plan).PlanBody(*body);
+    Planner planner(html, name, hooks, &plan);
+    if (const GumboNode* head = ChildElement(*root, GUMBO_TAG_HEAD)) {
+      planner.PlanHead(*head);
+    }
+    planner.PlanBody(*body);
   }
   gumbo_destroy_output(&options, output);
   return plan;
