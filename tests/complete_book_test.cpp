@@ -141,3 +141,158 @@ TEST(CompleteBookSampleTest, StyleSheetsGoOnceIntoTheHead) {
 
 }  // namespace
 }  // namespace leafwright
+
+namespace leafwright {
+namespace {
+
+// The joined book of a folder book around the given sections, for author
+// "A" and title "T", with the given style elements in the head.
+std::string FolderBook(const std::string& styles, const std::string& sections) {
+  return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n"
+         "<title>A - T</title>\n" + styles +
+         "</head>\n<body>\n<h2 align=center>A</h2>\n<h3 align=center>T</h3>\n" +
+         sections + "</body>\n</html>\n";
+}
+
+struct FolderCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<std::string> documents;
+  std::string styles;
+  std::string sections;
+};
+
+class CompleteBookFolderTest : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(CompleteBookFolderTest, WritesTheBookByteForByte) {
+  const FolderCase& c = GetParam();
+  TempDir dir;
+  for (const auto& [name, bytes] : c.files) WriteBytes(dir / name, bytes);
+  EXPECT_TRUE(SameBytes(FolderBook(c.styles, c.sections),
+                        JoinFolderBook(dir.path(), c.documents)));
+}
+
+const char kPng[] = "\x89PNG\r\n\x1a\n";  // "iVBORw0KGgo=" in base64
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CompleteBookFolderTest,
+    ::testing::Values(
+        FolderCase{"TextAndMarkupStayAsTheyAre",
+                   {{"a.html", "<html><head><title>x</title></head>"
+                               "<body class=\"c\">\n<P CLASS=x>One &amp; <b>two</B>"
+                               "<!-- note -->\n</body></html>\n"}},
+                   {"a.html"}, "",
+                   "<section id=\"doc-1\" class=\"c\">\n<P CLASS=x>One &amp; "
+                   "<b>two</B><!-- note -->\n</section>\n"},
+        FolderCase{"HtmlAndBodyGiveDirLangClassAndStyle",
+                   {{"a.html", "<html dir=\"rtl\" xml:lang=\"he\" class=\"h\">"
+                               "<body lang=\"he-IL\" class=\"b\" style=\"margin:0\">"
+                               "<p>\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D</p></body></html>"}},
+                   {"a.html"}, "",
+                   "<section id=\"doc-1\" dir=\"rtl\" lang=\"he-IL\" class=\"h b\" "
+                   "style=\"margin:0\"><p>\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D</p>"
+                   "</section>\n"},
+        FolderCase{"RepeatedIdsGetTheSectionsPrefix",
+                   {{"a.html", "<body><p id=\"n\">1</p><a href=\"#n\">n</a></body>"},
+                    {"b.html", "<body><p id='n'>2</p><a href=\"#n\">n</a>"
+                               "<a href=\"a.html#n\">a</a><p id=n>again</p></body>"}},
+                   {"a.html", "b.html"}, "",
+                   "<section id=\"doc-1\"><p id=\"n\">1</p><a href=\"#n\">n</a>"
+                   "</section>\n"
+                   "<section id=\"doc-2\"><p id=\"doc-2-n\">2</p>"
+                   "<a href=\"#doc-2-n\">n</a><a href=\"#n\">a</a>"
+                   "<p id=\"doc-2-n-2\">again</p></section>\n"},
+        FolderCase{"LinksForwardToSectionsAndFragments",
+                   {{"text/a.html", "<body><a href=\"b.html\">b</a> "
+                                    "<a href=\"b.html#there\">t</a> "
+                                    "<a href=\"b.html#gone\">g</a> "
+                                    "<a href=\"../c.html\">c</a> "
+                                    "<a href=\"http://example.org/b.html\">x</a> "
+                                    "<a href=\"pic.png\">p</a></body>"},
+                    {"text/b.html", "<body><h1 id=\"there\">B</h1></body>"},
+                    {"text/pic.png", kPng}},
+                   {"text/a.html", "text/b.html"}, "",
+                   "<section id=\"doc-1\"><a href=\"#doc-2\">b</a> "
+                   "<a href=\"#there\">t</a> <a href=\"#doc-2\">g</a> "
+                   "<a href=\"../c.html\">c</a> "
+                   "<a href=\"http://example.org/b.html\">x</a> "
+                   "<a href=\"pic.png\">p</a></section>\n"
+                   "<section id=\"doc-2\"><h1 id=\"there\">B</h1></section>\n"},
+        FolderCase{"PicturesAreEmbeddedAndUnreadableOnesStay",
+                   {{"t/a.html", "<body><img src=\"../i/p.png\" alt=\"p\"/>"
+                                 "<img src=missing.png>"
+                                 "<img src=\"../../out.png\">"
+                                 "<svg><image xlink:href=\"../i/p.png\"/></svg>"
+                                 "<div style=\"background: url('../i/p.png')\"></div>"
+                                 "</body>"},
+                    {"i/p.png", kPng}},
+                   {"t/a.html"}, "",
+                   "<section id=\"doc-1\"><img src=\"data:image/png;base64,"
+                   "iVBORw0KGgo=\" alt=\"p\"/><img src=missing.png>"
+                   "<img src=\"../../out.png\">"
+                   "<svg><image xlink:href=\"data:image/png;base64,iVBORw0KGgo=\"/>"
+                   "</svg><div style=\"background: url(&quot;data:image/png;base64,"
+                   "iVBORw0KGgo=&quot;)\"></div></section>\n"},
+        FolderCase{"StyleSheetsGoOnceIntoTheHead",
+                   {{"a.html", "<head><link rel=\"stylesheet\" href=\"s.css\">"
+                               "<style>p{color:red}</style></head><body>a"
+                               "<style media=\"print\">p{color:red}</style></body>"},
+                    {"b.html", "<head><link rel=\"StyleSheet\" href=\"./s.css\">"
+                               "<link rel=\"alternate stylesheet\" href=\"alt.css\">"
+                               "<link rel=\"stylesheet\" href=\"gone.css\"></head>"
+                               "<body>b<link rel=\"stylesheet\" href=\"gone.css\">"
+                               "<style>p{color:red}</style></body>"},
+                    {"s.css", "@import 'more.css';\nh1{background:url(p.png)}"},
+                    {"more.css", "b{}"},
+                    {"alt.css", "i{}"},
+                    {"p.png", kPng}},
+                   {"a.html", "b.html"},
+                   "<style>\n@import url(\"data:text/css;base64,Ynt9\");\n"
+                   "h1{background:url(\"data:image/png;base64,iVBORw0KGgo=\")}\n"
+                   "</style>\n<style>\np{color:red}\n</style>\n"
+                   "<style media=\"print\">\np{color:red}\n</style>\n",
+                   "<section id=\"doc-1\">a</section>\n"
+                   "<section id=\"doc-2\">b<link rel=\"stylesheet\" href=\"gone.css\">"
+                   "</section>\n"},
+        FolderCase{"SelfClosedXhtmlElementsAreClosed",
+                   {{"a.xhtml", "<?xml version=\"1.0\"?>\n<html><body>"
+                                "<a id=\"p1\"/>text<div/><br/><svg><rect/></svg>"
+                                "</body></html>"}},
+                   {"a.xhtml"}, "",
+                   "<section id=\"doc-1\"><a id=\"p1\"/></a>text<div/></div><br/>"
+                   "<svg><rect/></svg></section>\n"},
+        FolderCase{"ByteOrderMarkAndNoBodyTag",
+                   {{"a.html", "\xEF\xBB\xBF<p>just a paragraph</p>\n"}},
+                   {"a.html"}, "",
+                   "<section id=\"doc-1\"><p>just a paragraph</p>\n</section>\n"},
+        FolderCase{"SectionIdsStayUniqueToo",
+                   {{"a.html", "<body><p id=\"doc-2\">x</p><a href=\"b.html\">b</a>"
+                               "</body>"},
+                    {"b.html", "<body>y</body>"}},
+                   {"a.html", "b.html"}, "",
+                   "<section id=\"doc-1\"><p id=\"doc-2\">x</p>"
+                   "<a href=\"#doc-2-2\">b</a></section>\n"
+                   "<section id=\"doc-2-2\">y</section>\n"}),
+    [](const ::testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
+
+TEST(CompleteBookTest, ADocumentThatCannotBeReadStopsTheConversion) {
+  TempDir dir;
+  WriteBytes(dir / "a.html", "<body>a</body>");
+  FolderBookSource source(dir.path());
+  BookContext book;
+  book.output_file_name = dir / "book.html";
+  TextFile output(book.output_file_name);
+  ASSERT_EQ(0, output.OpenReplace());
+  try {
+    WriteCompleteBook(source, {"a.html", "text/missing.html"}, book, output);
+    ADD_FAILURE() << "no fatal stop";
+  } catch (const FatalStopRequest& stop) {
+    EXPECT_EQ("Fatal error! Unable to open file: " + (dir / "text/missing.html"),
+              stop.message);
+  }
+  output.Discard();
+  EXPECT_EQ(std::vector<std::string>{"a.html"}, testing::ListFolder(dir.path()));
+}
+
+}  // namespace
+}  // namespace leafwright
