@@ -12,13 +12,34 @@
 namespace leafwright {
 namespace {
 
-// A link whose value waits for the whole book: it goes at `offset` of the
-// sections' spool.
+// A link to a later document, whose value waits for the whole book: it goes
+// at `offset` of the sections' spool.  Kept in a spool of its own, so that a
+// book of many links needs no more memory than one of few.
 struct PendingLink {
-  std::uint64_t offset;
-  int target;
+  std::uint64_t offset = 0;
+  std::uint32_t target = 0;
   std::string fragment;
 };
+
+void WritePendingLink(const PendingLink& link, Spool* spool) {
+  std::uint32_t length = static_cast<std::uint32_t>(link.fragment.size());
+  spool->Write(std::string_view(reinterpret_cast<const char*>(&link.offset), 8));
+  spool->Write(std::string_view(reinterpret_cast<const char*>(&link.target), 4));
+  spool->Write(std::string_view(reinterpret_cast<const char*>(&length), 4));
+  spool->Write(link.fragment);
+}
+
+// The next link of the spool; false at its end.
+bool ReadPendingLink(Spool* spool, PendingLink* link) {
+  std::uint32_t length = 0;
+  if (!spool->ReadExactly(reinterpret_cast<char*>(&link->offset), 8) ||
+      !spool->ReadExactly(reinterpret_cast<char*>(&link->target), 4) ||
+      !spool->ReadExactly(reinterpret_cast<char*>(&length), 4)) {
+    return false;
+  }
+  link->fragment.resize(length);
+  return spool->ReadExactly(link->fragment.data(), length);
+}
 
 // Until the shared escaping helper is in place, the complete book escapes
 // the author and the title itself.
@@ -46,7 +67,8 @@ class CompleteBookWriter : public SectionHooks {
         documents_(documents),
         book_(book),
         styles_(source, FolderOf(book.output_file_name)),
-        sections_(FolderOf(book.output_file_name)) {
+        sections_(FolderOf(book.output_file_name)),
+        links_(FolderOf(book.output_file_name)) {
     for (std::size_t i = 0; i < documents.size(); ++i) {
       document_numbers_.emplace(documents[i], static_cast<int>(i));
     }
@@ -89,7 +111,8 @@ class CompleteBookWriter : public SectionHooks {
   void WriteSectionStart(const SectionAttributes& attributes);
   void WriteEmbed(std::string_view html, const SectionEdit& edit);
   void CopySections(TextFile& output);
-  std::string LinkValue(const PendingLink& link) const;
+  void WriteLink(const SectionEdit& edit);
+  std::string LinkValue(int target, const std::string& fragment) const;
 
   BookSource& source_;
   const std::vector<std::string>& documents_;
@@ -99,7 +122,7 @@ class CompleteBookWriter : public SectionHooks {
   BookIds ids_;
   std::unordered_map<std::string, int> document_numbers_;
   std::vector<std::string> section_ids_;
-  std::vector<PendingLink> links_;
+  Spool links_;
   int current_ = 0;
 };
 
@@ -127,10 +150,7 @@ void CompleteBookWriter::SpoolSection(int number) {
         WriteEmbed(html, edit);
         break;
       case SectionEdit::Kind::kLink:
-        sections_.Write(edit.text + "=");
-        links_.push_back(PendingLink{sections_.size(),
-                                     document_numbers_.at(edit.name),
-                                     edit.fragment});
+        WriteLink(edit);
         break;
     }
     at = edit.end;
@@ -175,34 +195,49 @@ void CompleteBookWriter::WriteEmbed(std::string_view html,
   sections_.Write("\"");
 }
 
-std::string CompleteBookWriter::LinkValue(const PendingLink& link) const {
+// A link to this document or an earlier one is written now: every id of
+// those is known.  One to a later document waits for CopySections.
+void CompleteBookWriter::WriteLink(const SectionEdit& edit) {
+  sections_.Write(edit.text + "=");
+  int target = document_numbers_.at(edit.name);
+  if (target <= current_) {
+    sections_.Write(LinkValue(target, edit.fragment));
+    return;
+  }
+  WritePendingLink(PendingLink{sections_.size(),
+                               static_cast<std::uint32_t>(target), edit.fragment},
+                   &links_);
+}
+
+std::string CompleteBookWriter::LinkValue(int target,
+                                          const std::string& fragment) const {
   std::optional<std::string> id;
-  if (!link.fragment.empty()) id = ids_.Find(link.target, link.fragment);
-  return QuotedAttribute("#" + (id ? *id : section_ids_[link.target]));
+  if (!fragment.empty()) {
+    id = ids_.Find(target, fragment, section_ids_[target] + "-");
+  }
+  return QuotedAttribute("#" + (id ? *id : section_ids_[target]));
 }
 
 // The sections go to the output with each link's value put in its place.
 void CompleteBookWriter::CopySections(TextFile& output) {
   sections_.Rewind();
+  links_.Rewind();
+  PendingLink link;
+  bool pending = ReadPendingLink(&links_, &link);
   char buffer[1 << 16];
   std::uint64_t position = 0;
-  std::size_t next_link = 0;
   while (std::size_t count = sections_.Read(buffer, sizeof buffer)) {
     std::string_view piece(buffer, count);
-    while (next_link < links_.size() &&
-           links_[next_link].offset <= position + piece.size()) {
-      std::size_t before = static_cast<std::size_t>(links_[next_link].offset - position);
+    while (pending && link.offset <= position + piece.size()) {
+      std::size_t before = static_cast<std::size_t>(link.offset - position);
       output.WriteText(piece.substr(0, before));
-      output.WriteText(LinkValue(links_[next_link]));
+      output.WriteText(LinkValue(static_cast<int>(link.target), link.fragment));
       piece.remove_prefix(before);
       position += before;
-      ++next_link;
+      pending = ReadPendingLink(&links_, &link);
     }
     output.WriteText(piece);
     position += piece.size();
-  }
-  for (; next_link < links_.size(); ++next_link) {
-    output.WriteText(LinkValue(links_[next_link]));
   }
 }
 

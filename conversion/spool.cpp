@@ -4,7 +4,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "conversion/text_file.h"
 
@@ -75,6 +77,24 @@ void Spool::Flush() {
 void Spool::Rewind() {
   Flush();
   if (lseek(fd_, 0, SEEK_SET) != 0) throw EInOutError(FailureCodeFromErrno(errno));
+  read_at_ = 0;
+}
+
+bool Spool::ReadExactly(char* buffer, std::size_t count) {
+  while (count > 0) {
+    if (read_at_ == buffer_.size()) {
+      buffer_.resize(kBlockSize);
+      buffer_.resize(Read(buffer_.data(), kBlockSize));
+      read_at_ = 0;
+      if (buffer_.empty()) return false;
+    }
+    std::size_t take = std::min(count, buffer_.size() - read_at_);
+    std::memcpy(buffer, buffer_.data() + read_at_, take);
+    read_at_ += take;
+    buffer += take;
+    count -= take;
+  }
+  return true;
 }
 
 std::size_t Spool::Read(char* buffer, std::size_t count) {

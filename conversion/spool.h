@@ -35,12 +35,16 @@ class Spool {
   void Rewind();
   // Reads up to `count` bytes into buffer; 0 at the end.  Throws EInOutError.
   std::size_t Read(char* buffer, std::size_t count);
+  // Reads exactly `count` bytes into buffer through a buffer of its own;
+  // false when the spool ends first.  Not to be mixed with Read.
+  bool ReadExactly(char* buffer, std::size_t count);
 
  private:
   void Flush();
 
   int fd_ = -1;
   std::string buffer_;
+  std::size_t read_at_ = 0;  // in buffer_, while reading
   std::uint64_t size_ = 0;
 };
 

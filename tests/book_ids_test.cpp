@@ -22,10 +22,24 @@ TEST(BookIdsTest, FindsTheIdWrittenForADocumentsFirstElement) {
   ids.Take(0, "fn1", "a-");
   ids.Take(1, "fn1", "b-");
   ids.Take(1, "fn1", "b-");
-  EXPECT_EQ("fn1", ids.Find(0, "fn1"));
-  EXPECT_EQ("b-fn1", ids.Find(1, "fn1"));
-  EXPECT_EQ(std::nullopt, ids.Find(2, "fn1"));
-  EXPECT_EQ(std::nullopt, ids.Find(0, "fn2"));
+  ids.Take(2, "fn1", "b-");
+  EXPECT_EQ("fn1", ids.Find(0, "fn1", "a-"));
+  EXPECT_EQ("b-fn1", ids.Find(1, "fn1", "b-"));
+  EXPECT_EQ("b-fn1-3", ids.Find(2, "fn1", "b-"));
+  EXPECT_EQ(std::nullopt, ids.Find(3, "fn1", "c-"));
+  EXPECT_EQ(std::nullopt, ids.Find(0, "fn2", "a-"));
+}
+
+TEST(FlatKeyTableTest, KeepsManyKeysAndTheirValues) {
+  FlatKeyTable table;
+  for (std::uint64_t key = 1; key <= 100000; ++key) {
+    ASSERT_TRUE(table.Insert(key * 7919, static_cast<std::uint32_t>(key % 5)));
+  }
+  EXPECT_FALSE(table.Insert(7919, 4));
+  for (std::uint64_t key = 1; key <= 100000; ++key) {
+    ASSERT_EQ(key % 5, table.Find(key * 7919));
+  }
+  EXPECT_EQ(std::nullopt, table.Find(3));
 }
 
 }  // namespace
