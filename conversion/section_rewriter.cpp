@@ -3,6 +3,7 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <unordered_set>
@@ -352,6 +353,60 @@ void TakeSectionAttributes(const GumboElement& element, SectionHooks& hooks,
   }
 }
 
+// Gumbo's memory for one small document: taken from large blocks and given
+// back all at once after the parse, which saves the many single allocations
+// and frees of a parse tree.  Larger documents use the ordinary heap.
+class ParseArena {
+ public:
+  static constexpr std::size_t kLargestDocument = 256 << 10;
+
+  ParseArena() = default;
+  ParseArena(const ParseArena&) = delete;
+  ParseArena& operator=(const ParseArena&) = delete;
+  ~ParseArena() { Release(); }
+
+  void* Allocate(std::size_t size) {
+    size = (size + 15) & ~static_cast<std::size_t>(15);
+    if (blocks_.empty() || used_ + size > block_size_) {
+      block_size_ = std::max(kBlockSize, size);
+      blocks_.push_back(static_cast<char*>(std::malloc(block_size_)));
+      // Gumbo cannot be unwound through; it would fail the same way itself.
+      if (blocks_.back() == nullptr) std::abort();
+      used_ = 0;
+    }
+    void* at = blocks_.back() + used_;
+    used_ += size;
+    return at;
+  }
+
+  // Makes all memory free again, keeping the first block for the next parse.
+  void Reset() {
+    while (blocks_.size() > 1 || (blocks_.size() == 1 && block_size_ != kBlockSize)) {
+      std::free(blocks_.back());
+      blocks_.pop_back();
+      block_size_ = kBlockSize;
+    }
+    used_ = 0;
+  }
+
+  void Release() {
+    for (char* block : blocks_) std::free(block);
+    blocks_.clear();
+    used_ = 0;
+  }
+
+  static void* AllocateFor(void* arena, std::size_t size) {
+    return static_cast<ParseArena*>(arena)->Allocate(size);
+  }
+  static void FreeFor(void*, void*) {}
+
+ private:
+  static constexpr std::size_t kBlockSize = 1 << 20;
+  std::vector<char*> blocks_;
+  std::size_t block_size_ = 0;
+  std::size_t used_ = 0;
+};
+
 }  // namespace
 
 SectionPlan PlanSection(std::string_view html, const std::string& name,
@@ -359,6 +414,16 @@ SectionPlan PlanSection(std::string_view html, const std::string& name,
   SectionPlan plan;
   GumboOptions options = kGumboDefaultOptions;
   options.max_errors = 0;
+  // One arena serves every parse of the thread, so that its first block is
+  // not asked of the system again for each document.
+  thread_local ParseArena arena;
+  arena.Reset();
+  bool in_arena = html.size() <= ParseArena::kLargestDocument;
+  if (in_arena) {
+    options.allocator = &ParseArena::AllocateFor;
+    options.deallocator = &ParseArena::FreeFor;
+    options.userdata = &arena;
+  }
   GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
   const GumboNode* root = output->root;
   const GumboNode* body = ChildElement(*root, GUMBO_TAG_BODY);
@@ -372,7 +437,7 @@ SectionPlan PlanSection(std::string_view html, const std::string& name,
     }
     planner.PlanBody(*body);
   }
-  gumbo_destroy_output(&options, output);
+  if (!in_arena) gumbo_destroy_output(&options, output);
   return plan;
 }
 
