@@ -1,14 +1,24 @@
 // Copying the body of one content document: the body line is sought line by
 // line, the rest of the document is copied character by character and written
 // in pieces, each cleaned of its first closing tags before it goes out.
+//
+// The steps read the document through a text source: the open TextFile
+// itself, or for a UTF-16 document its UTF-8 form in memory (MemoryText).
+// Both give AtEnd, NextChar and ReadRawLine with the same meaning.
 
 #include "conversion/body_copier.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "conversion/report.h"
+#include "conversion/utf16.h"
 
 namespace leafwright {
 namespace {
@@ -36,12 +46,61 @@ void WriteCleaned(std::string& body_chunk, TextFile& output) {
   output.WriteText(body_chunk);
 }
 
+// A document's text held in memory, read as the file layer reads a file: up
+// to its end or to a byte 26 in it.
+class MemoryText {
+ public:
+  explicit MemoryText(std::string_view text)
+      : text_(text.substr(0, text.find(kEndMarker))) {}
+
+  bool AtEnd() const { return at_ == text_.size(); }
+  char NextChar() { return AtEnd() ? kEndMarker : text_[at_++]; }
+  std::string ReadRawLine() {
+    std::size_t lf = text_.find(kLf, at_);
+    std::size_t end = lf == std::string_view::npos ? text_.size() : lf;
+    std::string line(text_.substr(at_, end - at_));
+    at_ = lf == std::string_view::npos ? end : lf + 1;
+    return line;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// Every byte of the file at path, a byte 26 included.  A failure is a file
+// failure like any other.
+std::string ReadWholeFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw EInOutError(FailureCodeFromErrno(errno));
+  std::string bytes;
+  char block[1 << 16];
+  for (;;) {
+    ssize_t count = read(fd, block, sizeof block);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      int error_number = errno;
+      close(fd);
+      throw EInOutError(FailureCodeFromErrno(error_number));
+    }
+    if (count == 0) break;
+    bytes.append(block, static_cast<std::size_t>(count));
+  }
+  close(fd);
+  return bytes;
+}
+
+bool IsBodyLine(const std::string& line) {
+  return line.find(kBodyLineMark) != std::string::npos;
+}
+
 // Reads lines up to and including the first one that holds "<body" and
 // returns it in *body_line.  False when the text ends without one.
-bool FindBodyLine(TextFile& document, std::string* body_line) {
+template <typename Text>
+bool FindBodyLine(Text& document, std::string* body_line) {
   while (!document.AtEnd()) {
     *body_line = document.ReadRawLine();
-    if (body_line->find(kBodyLineMark) != std::string::npos) return true;
+    if (IsBodyLine(*body_line)) return true;
   }
   return false;
 }
@@ -61,7 +120,8 @@ std::string RestOfBodyLine(const std::string& body_line) {
 // piece body_chunk.  A line ends its piece with its LF; a longer line is cut
 // after each 255 characters, and those cut pieces go out uncleaned.  An LF
 // that meets a full piece closes that piece and starts the next one.
-void CopyRestOfDocument(TextFile& document, std::string body_chunk,
+template <typename Text>
+void CopyRestOfDocument(Text& document, std::string body_chunk,
                         TextFile& output) {
   while (!document.AtEnd()) {
     char c = document.NextChar();
@@ -82,6 +142,15 @@ void CopyRestOfDocument(TextFile& document, std::string body_chunk,
   if (!body_chunk.empty()) WriteCleaned(body_chunk, output);
 }
 
+// Appends the body of a document whose first line has been read already.
+template <typename Text>
+void AppendBody(Text& document, std::string first_line, TextFile& output) {
+  std::string body_line = std::move(first_line);
+  if (IsBodyLine(body_line) || FindBodyLine(document, &body_line)) {
+    CopyRestOfDocument(document, RestOfBodyLine(body_line), output);
+  }
+}
+
 }  // namespace
 
 void AppendDocumentBody(const std::string& path, TextFile& output) {
@@ -89,9 +158,15 @@ void AppendDocumentBody(const std::string& path, TextFile& output) {
   if (document.OpenRead() != 0) {
     RaiseFatalStop("Fatal error! Unable to open file: " + path);
   }
-  std::string body_line;
-  if (FindBodyLine(document, &body_line)) {
-    CopyRestOfDocument(document, RestOfBodyLine(body_line), output);
+  std::string first_line = document.ReadRawLine();
+  if (StartsWithUtf16Mark(first_line)) {
+    // The file layer stops at a byte 26, which UTF-16 text holds in many
+    // characters: the document is read whole and its UTF-8 form copied.
+    std::string text = Utf16ToUtf8(ReadWholeFile(path));
+    MemoryText memory(text);
+    AppendBody(memory, memory.ReadRawLine(), output);
+  } else {
+    AppendBody(document, std::move(first_line), output);
   }
   document.CloseText();
 }

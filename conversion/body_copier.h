@@ -9,6 +9,11 @@
 // loses its first "</body>" and then its first "</html>", except the pieces
 // cut from a long line, which are written unchanged.  A document without a
 // body line adds nothing.
+//
+// A document that begins with a UTF-16 byte-order mark is read whole and
+// turned into UTF-8 (utf16.h), the encoding that the joined book declares;
+// its body is then sought and copied by the same rules, up to its end or to a
+// character 26 in it.  Every other document is copied byte for byte.
 
 #ifndef LEAFWRIGHT_CONVERSION_BODY_COPIER_H_
 #define LEAFWRIGHT_CONVERSION_BODY_COPIER_H_

@@ -1,9 +1,41 @@
 #include "conversion/book_metadata.h"
 
-namespace leafwright {
+#include <cstddef>
+#include <exception>
+#include <string>
 
-BookMetadata ReadBookMetadata(const std::string& /*input_file_name*/) {
-  return BookMetadata();
+#include "conversion/driver.h"
+#include "conversion/package.h"
+#include "conversion/package_reader.h"
+#include "conversion/text_file.h"
+
+namespace leafwright {
+namespace {
+
+// No package is read beyond this many bytes; a longer one names nothing.
+constexpr std::size_t kPackageReadLimit = 16 << 20;
+
+BookMetadata PackageMetadata(const std::string& package_file_name) {
+  TextFile package(package_file_name);
+  if (package.OpenRead() != 0) return BookMetadata();
+  std::string text = ReadPackageText(package, kPackageReadLimit + 1);
+  package.CloseText();
+  if (text.size() > kPackageReadLimit) return BookMetadata();
+  PackageContents contents = ReadPackage(text);
+  return BookMetadata{contents.creator, contents.title};
+}
+
+}  // namespace
+
+BookMetadata ReadBookMetadata(const std::string& input_file_name) {
+  if (ChooseBookKind(input_file_name) != BookKind::kPackage) {
+    return BookMetadata();
+  }
+  try {
+    return PackageMetadata(input_file_name);
+  } catch (const std::exception&) {
+    return BookMetadata();
+  }
 }
 
 }  // namespace leafwright

@@ -46,6 +46,14 @@ bool FirstOccurrenceEnds(const std::string& text, const std::string& ending) {
   return at != std::string::npos && at + ending.size() == text.size();
 }
 
+// text with the letters A to Z made lower case; other bytes unchanged.
+std::string AsciiLowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
 }  // namespace
 
 ConversionOutcome ConvertBook(const ConversionRequest& request,
@@ -83,40 +91,10 @@ BookKind ChooseBookKind(const std::string& input_file_name) {
   if (FirstOccurrenceEnds(input_file_name, "cover.html")) {
     return BookKind::kPageChain;
   }
-  if (FirstOccurrenceEnds(input_file_name, ".opf")) return BookKind::kPackage;
+  if (FirstOccurrenceEnds(AsciiLowerCase(input_file_name), ".opf")) {
+    return BookKind::kPackage;
+  }
   return BookKind::kUnknown;
-}
-
-ConversionOutcome RejectWrongFormat(TextFile& input, TextFile& output,
-                                    Reporter& reporter) {
-  reporter.ReportMessage(kWrongFormatMessage);
-  input.CloseText();
-  output.Discard();
-  return ConversionOutcome::kWrongFormat;
-}
-
-std::string BookHeader(const std::string& document_type,
-                       const std::string& extra_head_rows,
-                       const BookContext& book) {
-  return document_type + "\n\r" +
-         "<html>\n"
-         "<head>\n"
-         "<title>" + book.author + " - " + book.title + "</title>\n"
-         "<meta http-equiv=\"Content-Type\" "
-         "content=\"text/html; charset=UTF-8\" />\n" +
-         extra_head_rows +
-         "</head>\n\r"
-         "<body>\n"
-         "<h2 align=center>" + book.author + "</h2>\n"
-         "<h3 align=center>" + book.title + "</h3>\n"
-         "<br><br><p>";
-}
-
-ConversionOutcome ReportSuccess(TextFile& output, const BookContext& book,
-                                Reporter& reporter) {
-  output.CloseText();
-  reporter.ReportMessage(kSuccessMessage + book.output_file_name);
-  return ConversionOutcome::kSucceeded;
 }
 
 }  // namespace leafwright

@@ -19,6 +19,7 @@ using testing::kPackageName;
 using testing::ReadBytes;
 using testing::SameBytes;
 using testing::TempDir;
+using testing::Utf16Bytes;
 using testing::WriteBytes;
 
 const std::string kEndByte(1, 26);
@@ -48,6 +49,21 @@ class BodyCopierTest : public ::testing::TestWithParam<BodyCase> {};
 TEST_P(BodyCopierTest, JoinsTheDocumentsBody) {
   EXPECT_TRUE(SameBytes(JoinedPackage(GetParam().body),
                         JoinOneDocument(GetParam().document)));
+}
+
+// ASCII text (as every case's document is) widened to UTF-16 code units.
+std::u16string Widened(const std::string& ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
+}
+
+// Stored as UTF-16, in either byte order, every document gives the same body.
+TEST_P(BodyCopierTest, JoinsTheSameBodyStoredAsUtf16) {
+  for (bool big_endian : {false, true}) {
+    SCOPED_TRACE(big_endian ? "big-endian" : "little-endian");
+    EXPECT_TRUE(SameBytes(
+        JoinedPackage(GetParam().body),
+        JoinOneDocument(Utf16Bytes(Widened(GetParam().document), big_endian))));
+  }
 }
 
 // Where the copy starts: the first ">" of the first line holding "<body",
@@ -124,6 +140,37 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"EndByteAfterTheClosingTag",
                  "<body>\nText\n</p></html>" + kEndByte + "</body>\nafter\n",
                  "Text\n</p>"}),
+    CaseName<BodyCase>);
+
+// Documents that begin with a UTF-16 byte-order mark are copied as UTF-8;
+// every other document byte for byte.
+class BodyEncodingTest : public ::testing::TestWithParam<BodyCase> {};
+
+TEST_P(BodyEncodingTest, JoinsTheDocumentsBody) {
+  EXPECT_TRUE(SameBytes(JoinedPackage(GetParam().body),
+                        JoinOneDocument(GetParam().document)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, BodyEncodingTest,
+    ::testing::Values(
+        BodyCase{"Utf16BytesOf26DoNotEndTheText",
+                 Utf16Bytes(u"<body>\n\u011a\u1a1a\u0100\n", false),
+                 "\xC4\x9A\xE1\xA8\x9A\xC4\x80\n"},
+        BodyCase{"Utf16CharacterOf26EndsTheText",
+                 Utf16Bytes(u"<body>\nA\u001aB\n", true), "A"},
+        BodyCase{"Utf16SurrogatePairsAndStrayHalves",
+                 Utf16Bytes(u"<body>\n\U0001F600 ", false) + "\x3D\xD8" +
+                     Utf16Bytes(u"x", false).substr(2) +
+                     std::string("\x00\xDC!", 3),
+                 "\xF0\x9F\x98\x80 \xEF\xBF\xBDx\xEF\xBF\xBD\xEF\xBF\xBD"},
+        BodyCase{"Utf16ByteOrderMarkAlone", "\xFF\xFE", ""},
+        BodyCase{"Utf8ByteOrderMarkIsCopied",
+                 "\xEF\xBB\xBF<body\n\xFF\xFE\n",
+                 "\xEF\xBB\xBF<body\xFF\xFE\n"},
+        BodyCase{"MarkOnlyCountsAtTheStart",
+                 std::string("\n\xFF\xFE<body>\n\x00""A\x00\n", 14),
+                 std::string("\x00""A\x00\n", 4)}),
     CaseName<BodyCase>);
 
 // Converts a package whose manifest names a.html and b.html and whose spine

@@ -71,8 +71,12 @@ TEST(ChooseBookKindTest, OnlyTheFirstOccurrenceAtTheEndOfThePathCounts) {
       {"/b/cover.html.d/cover.html", BookKind::kUnknown},
       {"/b/cover.htmlx", BookKind::kUnknown},
       {"/b/book.opf", BookKind::kPackage},
-      {"/b/book.OPF", BookKind::kUnknown},
+      {"/b/book.OPF", BookKind::kPackage},
+      {"/b/CONTENT.OPF", BookKind::kPackage},
+      {"/b/book.Opf", BookKind::kPackage},
+      {"/b/book.OPFx", BookKind::kUnknown},
       {"/b/x.opf.d/book.opf", BookKind::kUnknown},
+      {"/b/x.OPF.d/book.opf", BookKind::kUnknown},
       {"/b/cover.html.opf", BookKind::kPackage},
       {"/b/index.html", BookKind::kUnknown},
   };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <ostream>
 #include <random>
@@ -35,10 +39,17 @@ using testing::RecordingReporter;
 using testing::RunProgram;
 using testing::SameBytes;
 using testing::TempDir;
+using testing::Utf16Bytes;
 using testing::WriteBytes;
 
 const std::string kWrongFormat = "Selected file have wrong format!";
 const std::string kSuccess = "Successfully make file ";
+
+// A content document stored as UTF-16, and its body in UTF-8.
+const std::u16string kUtf16Document =
+    u"<html>\n<head><title>\u00c9t\u00e9</title></head>\n<body>\n"
+    u"<p>Caf\u00e9 \U0001D11E</p>\n</body>\n</html>\n";
+const std::string kUtf16Body = "<p>Caf\xC3\xA9 \xF0\x9D\x84\x9E</p>\n\n\n";
 
 // The content documents that every package case may name; each body is one
 // word that tells which document was joined.
@@ -49,6 +60,9 @@ void WriteDocuments(const TempDir& dir) {
   WriteBytes(dir / "toc.html", "<body>\nTOC\n");
   WriteBytes(dir / "other.html", "<body>\nOTHER\n");
   WriteBytes(dir / "text/ch1.html", "<body>\nCH1\n");
+  WriteBytes(dir / "Chapter 1.xhtml", "<body>\nSPACE\n");
+  WriteBytes(dir / "le.html", Utf16Bytes(kUtf16Document, false));
+  WriteBytes(dir / "be.html", Utf16Bytes(kUtf16Document, true));
 }
 
 // A package and what its spine joins.
@@ -102,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "<itemref idref=\"c1\"/>\n</spine>\n",
                     "TWO\n"},
         PackageCase{"UnknownIdentifierAddsNothing",
-                    kManifest + "<itemref idref=\"c3\"/>\n", ""},
+                    kManifest + "<itemref idref=\"c3\"/>\n"
+                                "<itemref idref=\"c2\"/>\n",
+                    "TWO\n"},
         PackageCase{"SameIdentifierTwice",
                     kManifest + "<itemref idref=\"c1\"/>\n"
                                 "<itemref idref=\"c2\"/>\n"
@@ -133,11 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "<spine><itemref idref=\"c2\"/></spine>\n" + kManifest,
                     "TWO\n"},
         PackageCase{"EndByteEndsThePackage",
-                    "<item id=\"c1\" href=\"c1.html\"/>\n<itemref idref=\"c2\"/>"
-                    "\n" + std::string(1, 26) +
+                    "<item id=\"c1\" href=\"c1.html\"/>\n<itemref idref=\"c1\"/>"
+                    "\n<itemref idref=\"c2\"/>\n" + std::string(1, 26) +
                         "\n<item id=\"c2\" href=\"c2.html\"/>\n"
                         "<itemref idref=\"c1\"/>\n",
-                    ""}),
+                    "ONE\n\n"}),
     CaseName<PackageCase>);
 
 // Which line is the manifest item line of an identifier, and what file it
@@ -187,6 +203,166 @@ INSTANTIATE_TEST_SUITE_P(
                     "<item id=\"c1\" href=\"c2.html\n<itemref idref=\"c1\"/>\n",
                     "TWO\n"}),
     CaseName<PackageCase>);
+
+// A package around the given manifest items and spine, laid out one element
+// per line as e-book writers do.
+std::string XmlPackageWithSpine(const std::string& items,
+                                const std::string& spine) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\">\n"
+         "  <metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+         "    <dc:title>Q&amp;A</dc:title>\n"
+         "  </metadata>\n"
+         "  <manifest>\n" + items + "  </manifest>\n" + spine +
+         "</package>\n";
+}
+
+// The same with the given spine entries inside a spine of their own lines.
+std::string XmlPackage(const std::string& items, const std::string& itemrefs) {
+  return XmlPackageWithSpine(
+      items, "  <spine toc=\"ncx\">\n" + itemrefs + "  </spine>\n");
+}
+
+const std::string kXmlItems =
+    "    <item id=\"ncx\" href=\"toc.html\" media-type=\"application/x-dtbncx+xml\"/>\n"
+    "    <item id=\"c1\" href=\"c1.html\" media-type=\"application/xhtml+xml\"/>\n"
+    "    <item id=\"c2\" href=\"c2.html\" media-type=\"application/xhtml+xml\"/>\n";
+
+// A minified package: the whole of it on one line.
+const std::string kMinifiedPackage =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><package "
+    "xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\"><metadata><dc:title "
+    "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">T</dc:title></metadata>"
+    "<manifest><item id=\"ncx\" href=\"toc.html\"/><item id=\"c2\" "
+    "href=\"c2.html\"/><item id=\"c1\" href=\"c1.html\"/></manifest><spine "
+    "toc=\"ncx\"><itemref idref=\"c2\"/><itemref idref=\"c1\"/>"
+    "<itemref idref=\"c2\"/></spine></package>";
+
+// Packages as real books come: each joins completely, in order.
+INSTANTIATE_TEST_SUITE_P(
+    RealLayouts, PackageTest,
+    ::testing::Values(
+        PackageCase{"MinifiedOntoOneLine", kMinifiedPackage,
+                    "TWO\nONE\n\nTWO\n"},
+        PackageCase{"SpineOnOneLineWithToc",
+                    XmlPackageWithSpine(kXmlItems,
+                                        "  <spine toc=\"ncx\"><itemref "
+                                        "idref=\"c2\"/><itemref "
+                                        "idref=\"c1\"/></spine>\n"),
+                    "TWO\nONE\n\n"},
+        PackageCase{"ItemAttributesOverSeveralLines",
+                    XmlPackage("    <item\n      id=\"c1\"\n"
+                               "      href=\"c1.html\"\n"
+                               "      media-type=\"application/xhtml+xml\"/>\n"
+                               "    <item id=\"c2\"\n      href=\"c2.html\"/>\n",
+                               "    <itemref\n      idref=\"c1\"/>\n"
+                               "    <itemref idref=\"c2\"\n/>\n"),
+                    "ONE\n\nTWO\n"},
+        PackageCase{"SeveralItemrefsOnALine",
+                    XmlPackage(kXmlItems,
+                               "    <itemref idref=\"c1\"/><itemref "
+                               "idref=\"c2\"/><itemref idref=\"c1\"/>\n"
+                               "    <itemref idref=\"c2\"/><itemref "
+                               "idref=\"c2\"/>\n"),
+                    "ONE\n\nTWO\nONE\n\nTWO\nTWO\n"},
+        PackageCase{"Utf16PackageAndUtf16Documents",
+                    Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
+                               u"<package><manifest>\n"
+                               u"<item id=\"le\" href=\"le.html\"/>\n"
+                               u"<item id=\"be\" href=\"be.html\"/>\n"
+                               u"<item id=\"c1\" href=\"c1.html\"/>\n"
+                               u"</manifest><spine>\n"
+                               u"<itemref idref=\"le\"/>\n"
+                               u"<itemref idref=\"c1\"/>\n"
+                               u"<itemref idref=\"be\"/>\n"
+                               u"</spine></package>\n",
+                               false),
+                    kUtf16Body + "ONE\n\n" + kUtf16Body},
+        PackageCase{"SingleQuotesLinearFirstAndDoubleBlanks",
+                    XmlPackage("    <item id='c1' href='c1.html'/>\n"
+                               "    <item href=\"c2.html\" id=\"c2\"/>\n",
+                               "    <itemref linear=\"yes\" idref=\"c2\"/>\n"
+                               "    <itemref  idref='c1'  linear=\"no\"/>\n"),
+                    "TWO\nONE\n\n"},
+        PackageCase{"EscapedSpaceInHref",
+                    XmlPackage("    <item id=\"s\" href=\"Chapter%201.xhtml#start\"/>\n",
+                               "    <itemref idref=\"s\"/>\n"),
+                    "SPACE\n"},
+        // The layouts that joined before packages were read as XML join as
+        // they did.
+        PackageCase{"OneElementPerLine",
+                    XmlPackage(kXmlItems, "    <itemref idref=\"c2\"/>\n"
+                                          "    <itemref idref=\"c1\"/>\n"),
+                    "TWO\nONE\n\n"},
+        PackageCase{"CrLfLineEndsAndUtf8ByteOrderMark",
+                    "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<package>\r\n"
+                    "<manifest>\r\n<item id=\"c1\" href=\"c1.html\"/>\r\n"
+                    "<item id=\"c2\" href=\"c2.html\"/>\r\n</manifest>\r\n"
+                    "<spine>\r\n<itemref idref=\"c2\"/>\r\n"
+                    "<itemref idref=\"c1\"/>\r\n</spine>\r\n</package>\r\n",
+                    "TWO\nONE\n\n"},
+        PackageCase{"OpfPrefixes",
+                    "<?xml version=\"1.0\"?>\n<opf:package "
+                    "xmlns:opf=\"http://www.idpf.org/2007/opf\">\n"
+                    "<opf:manifest>\n<opf:item id=\"c1\" href=\"c1.html\"/>\n"
+                    "</opf:manifest>\n<opf:spine>\n<opf:itemref idref=\"c1\"/>\n"
+                    "</opf:spine>\n</opf:package>\n",
+                    "ONE\n\n"},
+        PackageCase{"UpwardPathsSubfoldersAndDottedIds",
+                    XmlPackage("    <item id=\"ch.1\" href=\"text/ch1.html\"/>\n"
+                               "    <item id=\"ch.1.2\" href=\"text/../c2.html\"/>\n",
+                               "    <itemref idref=\"ch.1.2\"/>\n"
+                               "    <itemref idref=\"ch.1\"/>\n"),
+                    "TWO\nCH1\n"},
+        // Not well-formed (an unescaped '&'): read line by line as before,
+        // the second entry with its attribute before idref passed over and
+        // the href taken unchanged.
+        PackageCase{"NotWellFormedReadLineByLine",
+                    "<?xml version=\"1.0\"?>\n<package>\n"
+                    "<metadata><dc:title>Q&A</dc:title></metadata>\n"
+                    "<manifest>\n<item id=\"c1\" href=\"c1.html\"/>\n"
+                    "<item id=\"c2\" href=\"c2.html\"/>\n</manifest>\n"
+                    "<spine toc=\"ncx\">\n<itemref idref=\"c2\"/>\n"
+                    "<itemref linear=\"no\" idref=\"c1\"/>\n"
+                    "<itemref idref=\"c1\"/><itemref idref=\"c2\"/>\n"
+                    "</spine>\n</package>\n",
+                    "TWO\nONE\n\n"}),
+    CaseName<PackageCase>);
+
+TEST(PackageLayoutTest, MinifiedAndPrettyPrintedTwinsGiveTheSameBook) {
+  std::string pretty;
+  int depth = 0;
+  for (std::size_t at = 0; at < kMinifiedPackage.size();) {
+    std::size_t end = kMinifiedPackage.find('>', at) + 1;
+    std::string tag = kMinifiedPackage.substr(at, end - at);
+    std::size_t text_end = kMinifiedPackage.find('<', end);
+    if (text_end == std::string::npos) text_end = kMinifiedPackage.size();
+    std::string text = kMinifiedPackage.substr(end, text_end - end);
+    if (tag[1] == '/') --depth;
+    pretty += std::string(2 * depth, ' ') + tag + text + "\n";
+    if (tag[1] != '/' && tag[1] != '?' && tag[tag.size() - 2] != '/' &&
+        text.empty()) {
+      ++depth;
+    }
+    at = text_end;
+    if (!text.empty()) {  // the text's closing tag stays on its line
+      end = kMinifiedPackage.find('>', at) + 1;
+      pretty.insert(pretty.size() - 1, kMinifiedPackage.substr(at, end - at));
+      at = end;
+    }
+  }
+  ASSERT_NE(pretty.find("\n  <manifest>\n    <item id=\"ncx\""),
+            std::string::npos) << pretty;
+  TempDir minified;
+  TempDir twin;
+  WriteDocuments(minified);
+  WriteDocuments(twin);
+  WriteBytes(minified / kPackageName, kMinifiedPackage);
+  WriteBytes(twin / kPackageName, pretty);
+  std::string book = JoinPackage(minified);
+  EXPECT_TRUE(SameBytes(JoinedPackage("TWO\nONE\n\nTWO\n"), book));
+  EXPECT_TRUE(SameBytes(book, JoinPackage(twin)));
+}
 
 // The manifest search as a plain search of every line from the package's
 // start, for comparison: the file names of the spine's documents in order.
@@ -245,7 +421,7 @@ TEST(PackageRandomTest, JoinsWhatALineByLineSearchFinds) {
       }
       bodies += name + "\n";
     }
-    bool has_spine = package.find("itemref idref=\"") != std::string::npos;
+    bool names_a_document = !SpineFileNames(package).empty();
 
     TempDir dir;
     WriteBytes(dir / "one.html", "<body>\none.html\n");
@@ -253,7 +429,7 @@ TEST(PackageRandomTest, JoinsWhatALineByLineSearchFinds) {
     WriteBytes(dir / kPackageName, package);
     RecordingReporter reporter;
     ConversionOutcome outcome = ConvertBook(PackageRequest(dir), reporter);
-    if (!has_spine) {
+    if (!names_a_document) {
       EXPECT_EQ(outcome, ConversionOutcome::kWrongFormat);
     } else if (stops) {
       EXPECT_EQ(reporter.fatal_messages,
@@ -311,6 +487,33 @@ TEST_F(PackageFailureTest, NoSpineEntryIsTheWrongFormat) {
   EXPECT_EQ(reporter_.messages, std::vector<std::string>{kWrongFormat});
   EXPECT_FALSE(FileExists(dir_ / kOutputName));
   ExpectFolderUnchanged();
+}
+
+// Spines whose entries name no document, read as XML or line by line: never
+// an empty book reported as a success.
+TEST_F(PackageFailureTest, SpineThatNamesNoDocumentIsTheWrongFormat) {
+  const std::string packages[] = {
+      kManifest + "<itemref idref=\"c3\"/>\n",
+      "<dc:title id=\"c1\">Book</dc:title>\n<itemref idref=\"c1\"/>\n",
+      "<item id=\"c1\" href=\"c1.html\"/>\n<itemref idref=\"c2\"/>\n" +
+          std::string(1, 26) + "\n<item id=\"c2\" href=\"c2.html\"/>\n",
+      "<package><manifest>" + kManifest +
+          "</manifest><spine><itemref idref=\"c3\"/></spine></package>",
+      "<package><manifest><item id=\"c1\"/><item id=\"c2\" href=\"#top\"/>"
+      "</manifest><spine><itemref idref=\"c1\"/><itemref idref=\"c2\"/>"
+      "<itemref/></spine></package>",
+      "<package><manifest>" + kManifest + "</manifest><spine/></package>",
+      "<package>" + kManifest + "<itemref idref=\"c1\"/></package>",
+  };
+  for (const std::string& package : packages) {
+    SCOPED_TRACE(package);
+    WriteBytes(dir_ / kOutputName, "the earlier book");
+    reporter_.messages.clear();
+    EXPECT_EQ(Convert(package), ConversionOutcome::kWrongFormat);
+    EXPECT_EQ(reporter_.messages, std::vector<std::string>{kWrongFormat});
+    EXPECT_EQ(ReadBytes(dir_ / kOutputName), "the earlier book");
+    ExpectFolderUnchanged();
+  }
 }
 
 TEST_F(PackageFailureTest, SingleQuotedAttributesGiveNoSpine) {
@@ -382,19 +585,17 @@ TEST_F(PackageFailureTest, ReadFailureLeavesNothingBehind) {
   ExpectFolderUnchanged();
 }
 
-TEST_F(PackageFailureTest, OutputNamedLikeTheTemporaryCopyStops) {
+// The name "tmp.lfw" is an output name like any other.
+TEST_F(PackageFailureTest, OutputNamedTmpLfwIsAnOrdinaryOutput) {
   WriteBytes(dir_ / kPackageName, kOneDocumentPackage);
-  before_ = ListFolder(dir_.path());
+  WriteBytes(dir_ / "doc.html", "<body>\nDOC\n");
   ConversionRequest request = PackageRequest(dir_);
   request.output_name_chosen = true;
   request.save_dialog_file_name = dir_ / "tmp.lfw";
-  EXPECT_EQ(ConvertBook(request, reporter_), ConversionOutcome::kFatalStop);
-  EXPECT_EQ(reporter_.fatal_messages,
-            std::vector<std::string>{
-                "Fatal error! Unable to create temporary file " +
-                dir_.path() + "tmp.lfw"});
-  EXPECT_FALSE(FileExists(dir_ / "tmp.lfw"));
-  ExpectFolderUnchanged();
+  EXPECT_EQ(ConvertBook(request, reporter_), ConversionOutcome::kSucceeded);
+  EXPECT_EQ(reporter_.messages,
+            std::vector<std::string>{kSuccess + (dir_ / "tmp.lfw")});
+  EXPECT_TRUE(SameBytes(JoinedPackage("DOC\n"), ReadBytes(dir_ / "tmp.lfw")));
 }
 
 // A file of the temporary copy's name that the user keeps in the book's
@@ -450,6 +651,72 @@ TEST(PackageCommandLineTest, JoinedBookExitsWithStatusZero) {
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.standard_output, kSuccess + (dir / kOutputName) + "\n");
   EXPECT_TRUE(SameBytes(JoinedPackage("TWO\n"), ReadBytes(dir / kOutputName)));
+}
+
+// A book on a shared library or a mounted disc: nothing is written beside
+// the package.  Root may write into any folder, so a watch on the folder
+// shows that nothing was created, changed or removed there even for a moment.
+TEST(PackageCommandLineTest, ReadOnlyBookFolderWithTheOutputElsewhere) {
+  TempDir dir;
+  TempDir elsewhere;
+  WriteDocuments(dir);
+  WriteBytes(dir / kPackageName, kMinifiedPackage);
+  std::vector<std::string> before = ListFolder(dir.path());
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+  if (geteuid() != 0) {
+    EXPECT_NE(access(dir.path().c_str(), W_OK), 0) << "the folder is writable";
+  }
+  int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, dir.path().c_str(),
+                              IN_CREATE | IN_DELETE | IN_MODIFY | IN_MOVED_FROM |
+                                  IN_MOVED_TO | IN_ATTRIB),
+            0);
+  ProgramResult result =
+      RunProgram({ConvertToolPath(), "-o", elsewhere / "book.html",
+                  dir / kPackageName});
+  char events[4096];
+  EXPECT_LT(read(watch, events, sizeof events), 0) << "the folder changed";
+  close(watch);
+  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(result.standard_output,
+            kSuccess + (elsewhere / "book.html") + "\n");
+  EXPECT_EQ(ListFolder(dir.path()), before);
+  EXPECT_EQ(ListFolder(elsewhere.path()), std::vector<std::string>{"book.html"});
+  EXPECT_TRUE(SameBytes(PackageHeader("Type here book author",
+                                      "Type here book title") +
+                            "TWO\nONE\n\nTWO\n\n</body>\n</html>",
+                        ReadBytes(elsewhere / "book.html")));
+}
+
+// Inside the book the texts are escaped; the default name keeps them typed.
+TEST(PackageCommandLineTest, AuthorAndTitleAreEscapedInsideTheBookOnly) {
+  TempDir dir;
+  WriteDocuments(dir);
+  WriteBytes(dir / "CONTENT.OPF", kMinifiedPackage);
+  const std::string output = dir / "Q&A <Why> - \"Tom\" & Jerry.html";
+  ProgramResult result =
+      RunProgram({ConvertToolPath(), "-a", "Q&A <Why>", "-t",
+                  "\"Tom\" & Jerry", dir / "CONTENT.OPF"});
+  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(result.standard_output, kSuccess + output + "\n");
+  EXPECT_TRUE(SameBytes(PackageHeader("Q&amp;A &lt;Why&gt;",
+                                      "&quot;Tom&quot; &amp; Jerry") +
+                            "TWO\nONE\n\nTWO\n\n</body>\n</html>",
+                        ReadBytes(output)));
+}
+
+TEST(PackageCommandLineTest, SpineThatNamesNoDocumentExitsWithStatusOne) {
+  TempDir dir;
+  WriteDocuments(dir);
+  WriteBytes(dir / "book.OPF",
+             XmlPackage(kXmlItems, "    <itemref idref=\"missing\"/>\n"));
+  std::vector<std::string> before = ListFolder(dir.path());
+  ProgramResult result = RunProgram({ConvertToolPath(), dir / "book.OPF"});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.standard_output, "");
+  EXPECT_EQ(result.standard_error, kWrongFormat + "\n");
+  EXPECT_EQ(ListFolder(dir.path()), before);
 }
 
 }  // namespace

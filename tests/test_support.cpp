@@ -108,6 +108,17 @@ std::vector<std::string> ListFolder(const std::string& path) {
   return names;
 }
 
+std::string Utf16Bytes(const std::u16string& text, bool big_endian) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t unit : text) {
+    char high = static_cast<char>(unit >> 8);
+    char low = static_cast<char>(unit & 0xFF);
+    bytes += big_endian ? high : low;
+    bytes += big_endian ? low : high;
+  }
+  return bytes;
+}
+
 ::testing::AssertionResult SameBytes(const std::string& expected,
                                      const std::string& actual) {
   if (expected == actual) return ::testing::AssertionSuccess();

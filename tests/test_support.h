@@ -40,6 +40,9 @@ bool FileExists(const std::string& path);
 // The names in a folder, sorted, without "." and "..".
 std::vector<std::string> ListFolder(const std::string& path);
 
+// text as UTF-16 bytes, little- or big-endian, after their byte-order mark.
+std::string Utf16Bytes(const std::u16string& text, bool big_endian);
+
 // Succeeds when both byte strings are equal; otherwise says where they first
 // differ, with a few bytes of each around that place, made readable.
 ::testing::AssertionResult SameBytes(const std::string& expected,

@@ -7,9 +7,10 @@
 //
 // A file dialog is described by a FileDialogState that the window keeps for
 // it, as a dialog component keeps its own properties: its filters, the file
-// name it shows when it opens and the filter it has selected.  Running the
-// dialog fills in the confirmed name and filter; a cancelled dialog leaves the
-// state as it was.
+// name it shows when it opens, the filter it has selected, the folder it opens
+// in and how it treats the name the user confirms.  Running the dialog fills
+// in the confirmed name and filter; a cancelled dialog leaves the state as it
+// was.
 
 #ifndef LEAFWRIGHT_UI_FRAME_DIALOGS_H_
 #define LEAFWRIGHT_UI_FRAME_DIALOGS_H_
@@ -30,6 +31,15 @@ struct FileDialogState {
   QList<FileFilter> filters;
   QString file_name;     // shown when the dialog opens; the confirmed name
   int filter_index = 0;  // index into filters: selected, then confirmed
+  // The folder the dialog opens in when file_name names none; empty: the
+  // platform's choice.
+  QString directory;
+  // Asks before a confirmed name that names an existing file is taken.
+  bool confirm_overwrite = false;
+  // Added, after a '.', to a typed name that has no '.' in it; empty: none.
+  QString default_suffix;
+  // The filters' patterns select only names of the same case.
+  bool match_case = false;
 };
 
 class FrameDialogs {
@@ -40,8 +50,8 @@ class FrameDialogs {
   // state.file_name is then its full path, state.filter_index the filter
   // selected at that moment.  Returns false, state unchanged, on cancel.
   virtual bool GetOpenFileName(FileDialogState& state) = 0;
-  // Runs a file-save dialog, with the same contract.  An existing file is
-  // taken without a question and no extension is added.
+  // Runs a file-save dialog, with the same contract; the confirmed name is
+  // the one state.confirm_overwrite and state.default_suffix made of it.
   virtual bool GetSaveFileName(FileDialogState& state) = 0;
 
   // The message dialog: text as given, no icon, one OK button.

@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <exception>
 #include <utility>
 
@@ -95,6 +97,20 @@ QLineEdit* MakeEdit(QWidget* panel, const char* name, const QString& text,
   return edit;
 }
 
+// Gives a box that holds its initial text, or the text taken from an earlier
+// book (from_earlier_book), the text this book names; a book that names none
+// gives the initial text back.  A box the user typed in keeps its text.
+void FillFromBook(QLineEdit* box, const std::string& initial_text,
+                  const std::string& book_text, QString& from_earlier_book) {
+  const QString initial = QString::fromStdString(initial_text);
+  const bool untouched =
+      box->text() == initial ||
+      (!from_earlier_book.isEmpty() && box->text() == from_earlier_book);
+  if (!untouched) return;
+  from_earlier_book = QString::fromStdString(book_text);
+  box->setText(from_earlier_book.isEmpty() ? initial : from_earlier_book);
+}
+
 }  // namespace
 
 TFrameForm::TFrameForm(FrameDialogs& dialogs, Reporter& reporter,
@@ -103,10 +119,21 @@ TFrameForm::TFrameForm(FrameDialogs& dialogs, Reporter& reporter,
       OutputNameChosen(false),
       dialogs_(dialogs),
       reporter_(reporter),
-      converter_(ConvertBook) {
-  OpenFileDialog.filters = {{"HTML files (*.htm, *.html)", "*.htm; *.html"},
-                            {"*.opf files", "*.opf"}};
-  SaveDialog1.filters = {{"Only HTML files (*.htm, *.html)", "*.htm;*.html"}};
+      converter_(ConvertBook),
+      metadata_reader_(ReadBookMetadata) {
+  // A page chain's first file is any name that ends in "cover.html".  The
+  // conversion tells books by their names' endings with case, so the dialog
+  // matches them with case too.
+  OpenFileDialog.filters = {
+      {"E-books (cover.html, *.opf, *.epub)", "*cover.html; *.opf; *.epub"},
+      {"HTML files (*.htm, *.html)", "*.htm; *.html"},
+      {"*.opf files", "*.opf"},
+      {"*.epub files", "*.epub"}};
+  OpenFileDialog.match_case = true;
+  SaveDialog1.filters = {{"Only HTML files (*.htm, *.html)", "*.htm;*.html"},
+                         {"Web page, complete (*.html)", "*.html"}};
+  SaveDialog1.confirm_overwrite = true;
+  SaveDialog1.default_suffix = QStringLiteral("html");
 
   setObjectName("FrameForm");
   setWindowTitle(QStringLiteral("Leafwright"));
@@ -115,12 +142,48 @@ TFrameForm::TFrameForm(FrameDialogs& dialogs, Reporter& reporter,
   CreateControls();
   SetTabOrder();
   Button4->setFocus();
-  CentreOnScreen(this);
+  FitToScreen();
   FormCreate();
 }
 
 void TFrameForm::SetConverter(Converter converter) {
   converter_ = std::move(converter);
+}
+
+void TFrameForm::SetMetadataReader(MetadataReader reader) {
+  metadata_reader_ = std::move(reader);
+}
+
+void TFrameForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The window's frame is known now: fit the window with it.
+  FitToScreen();
+}
+
+void TFrameForm::FitToScreen() {
+  const QSize room = RoomOnScreen(this);
+  if (room.isValid() && !(room.width() >= kClientSize.width() &&
+                          room.height() >= kClientSize.height())) {
+    ScrollPanel();
+    resize(kClientSize.boundedTo(room));
+  }
+  CentreOnScreen(this);
+}
+
+// Puts Panel1, at its own size, into a scroll area that fills the window.
+// The window may then be made smaller than Panel1, down to a size that still
+// shows the scroll bars, and no larger than Panel1.
+void TFrameForm::ScrollPanel() {
+  if (panel_scroller_ != nullptr) return;
+  panel_scroller_ = new QScrollArea(this);
+  panel_scroller_->setObjectName("PanelScroller");
+  panel_scroller_->setFrameShape(QFrame::NoFrame);
+  panel_scroller_->setWidget(Panel1);  // keeps Panel1's size
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(panel_scroller_);
+  setMinimumSize(QSize(160, 120));
+  setMaximumSize(kClientSize);
 }
 
 void TFrameForm::CreateControls() {
@@ -138,10 +201,10 @@ void TFrameForm::CreateControls() {
   Label6 = MakeLabel(Panel1, "Label6", "Selected file is:", QPoint(24, 78));
   Memo2 = MakeMemo(Panel1, "Memo2", QRect(24, 101, 813, 49));
   Label4 = MakeLabel(Panel1, "Label4", "Author:", QPoint(29, 167));
-  Edit1 = MakeEdit(Panel1, "Edit1", "Type here book author",
+  Edit1 = MakeEdit(Panel1, "Edit1", QString::fromStdString(kInitialAuthor),
                    QRect(115, 166, 721, 24));
   Label5 = MakeLabel(Panel1, "Label5", "Book:", QPoint(29, 206));
-  Edit2 = MakeEdit(Panel1, "Edit2", "Type here book title",
+  Edit2 = MakeEdit(Panel1, "Edit2", QString::fromStdString(kInitialTitle),
                    QRect(115, 204, 721, 24));
   Button2 = MakeButton(Panel1, "Button2", "Save file as...",
                        QRect(283, 248, 300, 49));
@@ -173,6 +236,7 @@ ConversionRequest TFrameForm::CurrentRequest() const {
   request.save_dialog_file_name = PathBytes(SaveDialog1.file_name);
   request.author = Utf8Bytes(Edit1->text());
   request.title = Utf8Bytes(Edit2->text());
+  request.complete = SaveDialog1.filter_index == kCompleteBookFilter;
   return request;
 }
 
@@ -190,12 +254,23 @@ void TFrameForm::Open1Click() {
   OpenFileDialog = chosen;
   Memo2->setPlainText(OpenFileDialog.file_name);
   InputFileName = OpenFileDialog.file_name;
+  FillAuthorAndTitle();
+}
+
+void TFrameForm::FillAuthorAndTitle() {
+  const BookMetadata book = metadata_reader_(PathBytes(InputFileName));
+  FillFromBook(Edit1, kInitialAuthor, book.creator, book_author_);
+  FillFromBook(Edit2, kInitialTitle, book.title, book_title_);
 }
 
 void TFrameForm::Edit3Change() {
   const QString previous_name = SaveDialog1.file_name;
   SaveDialog1.file_name = QString::fromStdString(
       DefaultOutputName(Utf8Bytes(Edit1->text()), Utf8Bytes(Edit2->text())));
+  // The proposed name stands in the book's folder.
+  SaveDialog1.directory =
+      InputFileName.isEmpty() ? QString()
+                              : DisplayText(BookFolder(PathBytes(InputFileName)));
   if (dialogs_.GetSaveFileName(SaveDialog1)) {
     Memo1->setPlainText(SaveDialog1.file_name);
     OutputNameChosen = true;

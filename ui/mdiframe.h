@@ -6,6 +6,15 @@
 // conversion (Button3, handled by Button3Click).  The controls keep the names
 // of the window's layout; all of them lie on Panel1.
 //
+// Selecting a book whose package names its author and title fills them into
+// the author and title boxes that still hold their initial texts (or the
+// texts an earlier book filled in); a box the user typed in keeps its text.
+// The save dialog's second filter, "Web page, complete", asks for the
+// complete book; the first gives the plain joined book.
+//
+// The window keeps its size and is centred on its screen.  On a screen too
+// small for it, it stays within the screen and Panel1 scrolls inside it.
+//
 // The window owns the state that a conversion reads: InputFileName,
 // OutputNameChosen, the save dialog's current file name and the texts of the
 // author and title boxes.  Button3Click hands them to ConvertBook and changes
@@ -24,6 +33,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "conversion/book_metadata.h"
 #include "conversion/driver.h"
 #include "conversion/report.h"
 #include "ui/frame_dialogs.h"
@@ -33,6 +43,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace leafwright {
 
@@ -48,6 +59,9 @@ class TFrameForm : public QWidget {
   // Runs a conversion; ConvertBook unless a test puts another in its place.
   using Converter =
       std::function<ConversionOutcome(const ConversionRequest&, Reporter&)>;
+  // Reads a selected book's author and title; ReadBookMetadata unless a test
+  // puts another in its place.
+  using MetadataReader = std::function<BookMetadata(const std::string&)>;
 
   // Builds the window from its layout and runs FormCreate.  dialogs and
   // reporter must outlive the window.
@@ -55,6 +69,10 @@ class TFrameForm : public QWidget {
              QWidget* parent = nullptr);
 
   void SetConverter(Converter converter);
+  void SetMetadataReader(MetadataReader reader);
+
+  // The save dialog's filter that asks for the complete book.
+  static constexpr int kCompleteBookFilter = 1;
 
   // The controls, as the layout names them.
   QFrame* Panel1;
@@ -82,20 +100,37 @@ class TFrameForm : public QWidget {
   // What Convert would hand to the conversion now.
   ConversionRequest CurrentRequest() const;
 
+  // The scroll area that holds Panel1 on a screen too small for the window;
+  // null while the window fits.
+  QScrollArea* PanelScroller() const { return panel_scroller_; }
+
  public slots:
   void FormCreate();
   void Open1Click();
   void Edit3Change();
   void Button3Click();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void CreateControls();
   void SetTabOrder();
   void RunConversion();
+  void FillAuthorAndTitle();
+  // Shrinks the window into its screen when the screen is too small for it,
+  // then centres it there.
+  void FitToScreen();
+  void ScrollPanel();
 
   FrameDialogs& dialogs_;
   Reporter& reporter_;
   Converter converter_;
+  MetadataReader metadata_reader_;
+  // The texts the window put into Edit1 and Edit2 from the last book.
+  QString book_author_;
+  QString book_title_;
+  QScrollArea* panel_scroller_ = nullptr;
 };
 
 }  // namespace leafwright

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QShowEvent>
 #include <utility>
 
@@ -37,19 +38,31 @@ int FilterIndex(const QList<FileFilter>& filters, const QString& selected) {
   return 0;
 }
 
-// Runs one file dialog as `state` describes it; see FrameDialogs.
-bool RunFileDialog(QFileDialog::AcceptMode mode, FileDialogState& state) {
-  QFileDialog dialog(QApplication::activeWindow());
-  dialog.setAcceptMode(mode);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setOptions(QFileDialog::DontConfirmOverwrite |
-                    QFileDialog::HideNameFilterDetails);
+// The settings of `state` that a dialog has before it runs.
+void ApplySettings(const FileDialogState& state, QFileDialog& dialog) {
+  QFileDialog::Options options = QFileDialog::HideNameFilterDetails;
+  if (!state.confirm_overwrite) options |= QFileDialog::DontConfirmOverwrite;
+  dialog.setOptions(options);
+  dialog.setDefaultSuffix(state.default_suffix);
+  if (state.match_case) dialog.setFilter(dialog.filter() | QDir::CaseSensitive);
   const QStringList filters = QtNameFilters(state.filters);
   dialog.setNameFilters(filters);
   if (state.filter_index >= 0 && state.filter_index < filters.size()) {
     dialog.selectNameFilter(filters[state.filter_index]);
   }
+  // A folder that is gone leaves the platform's choice.
+  if (!state.directory.isEmpty() && QFileInfo(state.directory).isDir()) {
+    dialog.setDirectory(state.directory);
+  }
   if (!state.file_name.isEmpty()) dialog.selectFile(state.file_name);
+}
+
+// Runs one file dialog as `state` describes it; see FrameDialogs.
+bool RunFileDialog(QFileDialog::AcceptMode mode, FileDialogState& state) {
+  QFileDialog dialog(QApplication::activeWindow());
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  ApplySettings(state, dialog);
 
   OverrideCursor arrow(Qt::ArrowCursor);
   if (dialog.exec() != QDialog::Accepted) return false;

@@ -1,10 +1,11 @@
 // The window's dialogs as Qt shows them.
 //
 // File dialogs run modally over the active window, one file at a time, with
-// no title and no starting folder of their own.  Neither asks before an
-// existing file is replaced, neither requires that the chosen file exists and
-// neither adds a default extension.  The filter list shows each filter's
-// description only; its patterns select the files.
+// no title of their own.  They open in the state's folder when it exists,
+// ask before an existing file is replaced and add the default extension only
+// as the state says, and never require that the chosen file exists.  The
+// filter list shows each filter's description only; its patterns select the
+// files, without regard to case unless the state asks for it.
 //
 // The message dialog and the error box are modal message boxes captioned with
 // the application title, with one OK button that Enter, Esc and the close box

@@ -13,9 +13,13 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "conversion/book_metadata.h"
 #include "conversion/driver.h"
 #include "conversion/text_file.h"
 #include "tests/ui/scripted_dialogs.h"
@@ -55,6 +59,15 @@ QString TextOf(QWidget* widget) {
   return QString();
 }
 
+// A dialog's filters, each as "description | patterns".
+QStringList Described(const QList<FileFilter>& filters) {
+  QStringList described;
+  for (const FileFilter& filter : filters) {
+    described << filter.description + " | " + filter.patterns;
+  }
+  return described;
+}
+
 }  // namespace
 
 class FrameFormTest : public QObject {
@@ -81,6 +94,15 @@ class FrameFormTest : public QObject {
   void cancelWithoutChosenNameKeepsDefaultRule();
   void authorAndTitleDoNotChangeChosenName();
   void busyCursorDuringConversion();
+  void saveDialogOpensInBookFolder();
+  void completeBookFilter_data();
+  void completeBookFilter();
+  void completeBookFilterKeptOnCancel();
+
+  void authorAndTitleFromBook_data();
+  void authorAndTitleFromBook();
+  void authorAndTitleFollowSelectedBook();
+  void authorAndTitleFromPackage();
 
   void conversionMatchesCommandLine_data();
   void conversionMatchesCommandLine();
@@ -98,6 +120,11 @@ class FrameFormTest : public QObject {
   void ChooseOutput(const QString& path);
   // What the next conversion is given, caught by a stand-in converter.
   ConversionRequest NextRequest();
+  // Has the window read books' author and title from `books` (path to
+  // creator and title) instead of from the files; the paths it asked for
+  // are noted in asked.
+  void ReadBooksFrom(std::map<std::string, BookMetadata> books,
+                     std::vector<std::string>& asked);
 
   std::unique_ptr<Window> window_;
 };
@@ -125,6 +152,15 @@ ConversionRequest FrameFormTest::NextRequest() {
   form().Button3->click();
   form().SetConverter(ConvertBook);
   return seen;
+}
+
+void FrameFormTest::ReadBooksFrom(std::map<std::string, BookMetadata> books,
+                                  std::vector<std::string>& asked) {
+  form().SetMetadataReader([books, &asked](const std::string& path) {
+    asked.push_back(path);
+    const auto book = books.find(path);
+    return book == books.end() ? BookMetadata() : book->second;
+  });
 }
 
 void FrameFormTest::startUp() {
@@ -243,17 +279,24 @@ void FrameFormTest::memos() {
 
 void FrameFormTest::openDialogFilters() {
   const FileDialogState& open = form().OpenFileDialog;
-  QCOMPARE(open.filters.size(), 2);
-  QCOMPARE(open.filters[0].description, QString("HTML files (*.htm, *.html)"));
-  QCOMPARE(open.filters[0].patterns, QString("*.htm; *.html"));
-  QCOMPARE(open.filters[1].description, QString("*.opf files"));
-  QCOMPARE(open.filters[1].patterns, QString("*.opf"));
+  QCOMPARE(Described(open.filters),
+           QStringList({"E-books (cover.html, *.opf, *.epub) | "
+                        "*cover.html; *.opf; *.epub",
+                        "HTML files (*.htm, *.html) | *.htm; *.html",
+                        "*.opf files | *.opf", "*.epub files | *.epub"}));
+  // Books are told by their names' endings, with case.
+  QVERIFY(open.match_case);
+  QVERIFY(!open.confirm_overwrite);
+  QCOMPARE(open.default_suffix, QString());
 
   const FileDialogState& save = form().SaveDialog1;
-  QCOMPARE(save.filters.size(), 1);
-  QCOMPARE(save.filters[0].description,
-           QString("Only HTML files (*.htm, *.html)"));
-  QCOMPARE(save.filters[0].patterns, QString("*.htm;*.html"));
+  QCOMPARE(Described(save.filters),
+           QStringList({"Only HTML files (*.htm, *.html) | *.htm;*.html",
+                        "Web page, complete (*.html) | *.html"}));
+  QCOMPARE(save.filter_index, 0);
+  QVERIFY(save.confirm_overwrite);
+  QCOMPARE(save.default_suffix, QString("html"));
+  QVERIFY(!save.match_case);
 }
 
 void FrameFormTest::tabOrderAndFocus() {
@@ -414,6 +457,192 @@ void FrameFormTest::busyCursorDuringConversion() {
   form().Button3->click();
   QCOMPARE(during, std::optional<Qt::CursorShape>(Qt::WaitCursor));
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void FrameFormTest::saveDialogOpensInBookFolder() {
+  // With no book selected the platform chooses the folder.
+  dialogs().save_answers.push_back(Cancel());
+  form().Button2->click();
+  QCOMPARE(dialogs().save_shown.back().directory, QString());
+
+  SelectInput("/books/first/cover.html");
+  ChooseOutput("/out/joined.html");
+  SelectInput("/books/second/book.epub");
+  dialogs().save_answers.push_back(Cancel());
+  form().Button2->click();
+
+  QCOMPARE(dialogs().save_shown.size(), std::size_t{3});
+  QCOMPARE(dialogs().save_shown[1].directory, QString("/books/first/"));
+  QCOMPARE(dialogs().save_shown[2].directory, QString("/books/second/"));
+  // The proposed name is still the bare default name.
+  QCOMPARE(dialogs().save_shown[2].file_name,
+           QString("Type here book author - Type here book title.html"));
+  for (const FileDialogState& shown : dialogs().save_shown) {
+    QVERIFY(shown.confirm_overwrite);
+    QCOMPARE(shown.default_suffix, QString("html"));
+  }
+  QCOMPARE(form().SaveDialog1.file_name, QString("/out/joined.html"));
+}
+
+void FrameFormTest::completeBookFilter_data() {
+  QTest::addColumn<QList<int>>("confirmedFilters");  // one save dialog each
+  QTest::addColumn<bool>("complete");
+
+  QTest::newRow("never chosen") << QList<int>{} << false;
+  QTest::newRow("plain") << QList<int>{0} << false;
+  QTest::newRow("complete") << QList<int>{1} << true;
+  QTest::newRow("complete, then plain") << QList<int>{1, 0} << false;
+  QTest::newRow("plain, then complete") << QList<int>{0, 1} << true;
+}
+
+void FrameFormTest::completeBookFilter() {
+  QFETCH(QList<int>, confirmedFilters);
+  QFETCH(bool, complete);
+
+  SelectInput("/books/first/book.opf");
+  for (int filter : confirmedFilters) {
+    dialogs().save_answers.push_back(Confirm("/out/joined.html", filter));
+    form().Button2->click();
+  }
+  const ConversionRequest request = NextRequest();
+  QCOMPARE(request.complete, complete);
+  QCOMPARE(request.output_name_chosen, !confirmedFilters.isEmpty());
+  if (!confirmedFilters.isEmpty()) {
+    // Memo1 shows the chosen path, whichever kind of book it will hold.
+    QCOMPARE(form().Memo1->toPlainText(), QString("/out/joined.html"));
+  }
+}
+
+void FrameFormTest::completeBookFilterKeptOnCancel() {
+  SelectInput("/books/first/book.opf");
+  dialogs().save_answers.push_back(Confirm("/out/joined.html", 1));
+  form().Button2->click();
+  dialogs().save_answers.push_back(Cancel());
+  form().Button2->click();
+
+  // The dialog opened again with the filter last confirmed.
+  QCOMPARE(dialogs().save_shown.back().filter_index, 1);
+  QCOMPARE(form().SaveDialog1.filter_index, 1);
+  QVERIFY(NextRequest().complete);
+}
+
+void FrameFormTest::authorAndTitleFromBook_data() {
+  QTest::addColumn<QString>("typedAuthor");  // empty: left as it was
+  QTest::addColumn<QString>("typedTitle");
+  QTest::addColumn<QString>("bookCreator");
+  QTest::addColumn<QString>("bookTitle");
+  QTest::addColumn<QString>("author");
+  QTest::addColumn<QString>("title");
+
+  const QString initial_author = "Type here book author";
+  const QString initial_title = "Type here book title";
+  QTest::newRow("both boxes untouched")
+      << "" << "" << "Tomas Fern" << "Zoë's Leaves" << "Tomas Fern"
+      << "Zoë's Leaves";
+  QTest::newRow("author typed")
+      << "Ann Author" << "" << "Tomas Fern" << "Leaves" << "Ann Author"
+      << "Leaves";
+  QTest::newRow("title typed") << "" << "My Title" << "Tomas Fern" << "Leaves"
+                               << "Tomas Fern" << "My Title";
+  QTest::newRow("both typed") << "Ann Author" << "My Title" << "Tomas Fern"
+                              << "Leaves" << "Ann Author" << "My Title";
+  QTest::newRow("book names only its title")
+      << "" << "" << "" << "Leaves" << initial_author << "Leaves";
+  QTest::newRow("book names nothing")
+      << "" << "" << "" << "" << initial_author << initial_title;
+}
+
+void FrameFormTest::authorAndTitleFromBook() {
+  QFETCH(QString, typedAuthor);
+  QFETCH(QString, typedTitle);
+  QFETCH(QString, bookCreator);
+  QFETCH(QString, bookTitle);
+  QFETCH(QString, author);
+  QFETCH(QString, title);
+
+  std::vector<std::string> asked;
+  ReadBooksFrom({{"/books/Zoë/book.opf",
+                  {bookCreator.toStdString(), bookTitle.toStdString()}}},
+                asked);
+  if (!typedAuthor.isEmpty()) form().Edit1->setText(typedAuthor);
+  if (!typedTitle.isEmpty()) form().Edit2->setText(typedTitle);
+  dialogs().open_answers.push_back(Cancel());
+  form().Button4->click();
+  QVERIFY(asked.empty());
+
+  SelectInput("/books/Zoë/book.opf");
+  QCOMPARE(asked, std::vector<std::string>{"/books/Zo\xc3\xab/book.opf"});
+  QCOMPARE(form().Edit1->text(), author);
+  QCOMPARE(form().Edit2->text(), title);
+  const ConversionRequest request = NextRequest();
+  QCOMPARE(request.author, author.toStdString());
+  QCOMPARE(request.title, title.toStdString());
+}
+
+void FrameFormTest::authorAndTitleFollowSelectedBook() {
+  std::vector<std::string> asked;
+  ReadBooksFrom({{"/books/a/book.opf", {"Ann Author", "First Book"}},
+                 {"/books/b/book.epub", {"Bea Writer", "Second Book"}},
+                 {"/books/c/other.opf", {"", "Third Book"}}},
+                asked);
+  const QString initial_author = "Type here book author";
+  struct Selection {
+    QString typed_title;  // typed before the book is selected; empty: none
+    QString path;
+    QString author;  // the boxes' texts afterwards
+    QString title;
+  };
+  const Selection selections[] = {
+      {"", "/books/a/book.opf", "Ann Author", "First Book"},
+      // Texts a book filled in give way to the next book's.
+      {"", "/books/b/book.epub", "Bea Writer", "Second Book"},
+      // A book that names no author gives the initial text back.
+      {"", "/books/c/other.opf", initial_author, "Third Book"},
+      // Once typed over, a box keeps what the user typed.
+      {"Typed Title", "/books/a/book.opf", "Ann Author", "Typed Title"},
+      {"", "/books/first/cover.html", initial_author, "Typed Title"}};
+  for (const Selection& selection : selections) {
+    if (!selection.typed_title.isEmpty()) {
+      form().Edit2->setText(selection.typed_title);
+    }
+    SelectInput(selection.path);
+    const QString boxes = form().Edit1->text() + " | " + form().Edit2->text();
+    QVERIFY2(boxes == selection.author + " | " + selection.title,
+             qPrintable(selection.path + ": " + boxes));
+  }
+  QCOMPARE(asked.size(), std::size_t{5});
+}
+
+void FrameFormTest::authorAndTitleFromPackage() {
+  QTemporaryDir folder;
+  const QString package = folder.filePath("leaves.opf");
+  QFile file(package);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\" "
+      "unique-identifier=\"id\">\n"
+      "  <metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+      "    <dc:title>Zo\xc3\xab's Leaves</dc:title>\n"
+      "    <dc:creator>Tomas Fern</dc:creator>\n"
+      "    <dc:identifier id=\"id\">leaves-1</dc:identifier>\n"
+      "  </metadata>\n"
+      "  <manifest>\n"
+      "    <item id=\"c1\" href=\"c1.html\" "
+      "media-type=\"application/xhtml+xml\"/>\n"
+      "  </manifest>\n"
+      "  <spine><itemref idref=\"c1\"/></spine>\n"
+      "</package>\n");
+  file.close();
+
+  SelectInput(package);
+  QCOMPARE(form().Edit1->text(), QString("Tomas Fern"));
+  QCOMPARE(form().Edit2->text(), QString("Zoë's Leaves"));
+  // The save dialog proposes the book's own name.
+  dialogs().save_answers.push_back(Cancel());
+  form().Button2->click();
+  QCOMPARE(dialogs().save_shown.back().file_name,
+           QString("Tomas Fern - Zoë's Leaves.html"));
 }
 
 void FrameFormTest::conversionMatchesCommandLine_data() {

@@ -11,7 +11,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <QFileSystemModel>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "tests/ui/ui_test_support.h"
 #include "ui/override_cursor.h"
@@ -21,16 +24,21 @@ namespace leafwright {
 namespace testing {
 namespace {
 
-// Hands the first modal window that appears to `answer`, which must close
-// it; any further modal window (a question the dialog should not ask) is
-// counted and closed.  Stops when the object goes.
+// Hands each modal window that comes up, in turn, to the next of `answers`,
+// each of which must close it or give way to another; any further modal
+// window (a question the dialog should not ask) is counted and closed.
+// Stops when the object goes.
 class ModalAnswerer {
  public:
-  explicit ModalAnswerer(std::function<void(QWidget*)> answer)
-      : answer_(std::move(answer)) {
+  using Answer = std::function<void(QWidget*)>;
+
+  explicit ModalAnswerer(std::vector<Answer> answers)
+      : answers_(std::move(answers)) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
     timer_.start(20);
   }
+  explicit ModalAnswerer(Answer answer)
+      : ModalAnswerer(std::vector<Answer>{std::move(answer)}) {}
 
   int answered = 0;
   int unexpected = 0;
@@ -42,8 +50,9 @@ class ModalAnswerer {
     last_ = modal;
     // Answered from outside this timer's own call, so that a window the
     // answer brings up is polled for as well.
-    if (answered++ == 0) {
-      QTimer::singleShot(0, modal, [this, modal] { answer_(modal); });
+    if (answered < int(answers_.size())) {
+      const Answer answer = answers_[answered++];
+      QTimer::singleShot(0, modal, [answer, modal] { answer(modal); });
     } else {
       ++unexpected;
       QTimer::singleShot(0, modal, [modal] { Dismiss(modal); });
@@ -58,7 +67,7 @@ class ModalAnswerer {
     }
   }
 
-  std::function<void(QWidget*)> answer_;
+  std::vector<Answer> answers_;
   QTimer timer_;
   QWidget* last_ = nullptr;
 };
@@ -104,6 +113,8 @@ struct SeenFileDialog {
   QFileDialog::FileMode mode = QFileDialog::ExistingFile;
   QFileDialog::AcceptMode accept_mode = QFileDialog::AcceptOpen;
   QString default_suffix = "unset";
+  QDir::Filters filter;
+  QString directory;
 };
 
 SeenFileDialog Inspect(QFileDialog* dialog) {
@@ -116,6 +127,8 @@ SeenFileDialog Inspect(QFileDialog* dialog) {
   seen.mode = dialog->fileMode();
   seen.accept_mode = dialog->acceptMode();
   seen.default_suffix = dialog->defaultSuffix();
+  seen.filter = dialog->filter();
+  seen.directory = dialog->directory().absolutePath();
   return seen;
 }
 
@@ -143,9 +156,74 @@ std::function<void(QWidget*)> ConfirmFileDialog(SeenFileDialog& seen,
 }
 
 const QList<FileFilter> kOpenFilters = {
-    {"HTML files (*.htm, *.html)", "*.htm; *.html"}, {"*.opf files", "*.opf"}};
+    {"E-books (cover.html, *.opf, *.epub)", "*cover.html; *.opf; *.epub"},
+    {"HTML files (*.htm, *.html)", "*.htm; *.html"},
+    {"*.opf files", "*.opf"},
+    {"*.epub files", "*.epub"}};
 const QList<FileFilter> kSaveFilters = {
-    {"Only HTML files (*.htm, *.html)", "*.htm;*.html"}};
+    {"Only HTML files (*.htm, *.html)", "*.htm;*.html"},
+    {"Web page, complete (*.html)", "*.html"}};
+
+// Answers a message box with one of its buttons, noting first what it showed.
+ModalAnswerer::Answer PressButton(SeenBox& seen, QMessageBox::StandardButton which) {
+  return [&seen, which](QWidget* widget) {
+    seen = Inspect(widget);
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    if (box == nullptr || box->button(which) == nullptr) {
+      widget->close();
+      return;
+    }
+    box->button(which)->click();
+  };
+}
+
+ModalAnswerer::Answer Reject() {
+  return [](QWidget* widget) { widget->close(); };
+}
+
+// The names that the file dialog lists in its folder, sorted, once its
+// listing has come in (it is read in the background).
+QStringList ListedNames(QFileDialog* dialog, int expected_count) {
+  auto* model = dialog->findChild<QFileSystemModel*>();
+  if (model == nullptr) return {"no file system model"};
+  const QModelIndex folder = model->index(dialog->directory().absolutePath());
+  const bool listed = QTest::qWaitFor(
+      [&] { return model->rowCount(folder) >= expected_count; }, 5000);
+  if (!listed) return {"the listing did not come in"};
+  QTest::qWait(100);  // anything more that comes in would be wrong
+  QStringList names;
+  for (int row = 0; row < model->rowCount(folder); ++row) {
+    names << model->index(row, 0, folder).data().toString();
+  }
+  names.sort();
+  return names;
+}
+
+FileDialogState OpenState(const QString& file_name, int filter_index) {
+  FileDialogState state;
+  state.filters = kOpenFilters;
+  state.file_name = file_name;
+  state.filter_index = filter_index;
+  return state;
+}
+
+// A save dialog as the window sets it up, opening in `folder`.
+FileDialogState SaveState(const QString& folder, const QString& file_name,
+                          int filter_index) {
+  FileDialogState state;
+  state.filters = kSaveFilters;
+  state.file_name = file_name;
+  state.filter_index = filter_index;
+  state.directory = folder;
+  state.confirm_overwrite = true;
+  state.default_suffix = "html";
+  return state;
+}
+
+void WriteEmptyFile(const QString& path) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+}
 
 }  // namespace
 
@@ -159,7 +237,12 @@ class QtDialogsTest : public QObject {
   void errorBox();
   void openDialog();
   void cancelledOpenDialog();
+  void openDialogListsBooksByNameWithCase();
   void saveDialog();
+  void saveDialogAddsExtension_data();
+  void saveDialogAddsExtension();
+  void saveDialogAsksBeforeReplacing_data();
+  void saveDialogAsksBeforeReplacing();
 
  private:
   QtFrameDialogs dialogs_{"Leafwright"};
@@ -167,10 +250,13 @@ class QtDialogsTest : public QObject {
 
 void QtDialogsTest::nameFilters() {
   QCOMPARE(QtNameFilters(kOpenFilters),
-           QStringList({"HTML files (*.htm, *.html) (*.htm *.html)",
-                        "*.opf files (*.opf)"}));
+           QStringList({"E-books (cover.html, *.opf, *.epub) "
+                        "(*cover.html *.opf *.epub)",
+                        "HTML files (*.htm, *.html) (*.htm *.html)",
+                        "*.opf files (*.opf)", "*.epub files (*.epub)"}));
   QCOMPARE(QtNameFilters(kSaveFilters),
-           QStringList{"Only HTML files (*.htm, *.html) (*.htm *.html)"});
+           QStringList({"Only HTML files (*.htm, *.html) (*.htm *.html)",
+                        "Web page, complete (*.html) (*.html)"}));
 }
 
 void QtDialogsTest::messageDialog_data() {
@@ -236,7 +322,7 @@ void QtDialogsTest::openDialog() {
   QTemporaryDir folder;
   const QString earlier = folder.filePath("earlier.opf");
   const QString missing = folder.filePath("not yet written.opf");
-  FileDialogState state{kOpenFilters, earlier, 1};
+  FileDialogState state = OpenState(earlier, 2);
 
   SeenFileDialog seen;
   ModalAnswerer answerer(ConfirmFileDialog(seen, missing));
@@ -252,12 +338,16 @@ void QtDialogsTest::openDialog() {
   // A file that does not exist may be chosen.
   QCOMPARE(seen.mode, QFileDialog::AnyFile);
   QVERIFY(seen.options.testFlag(QFileDialog::HideNameFilterDetails));
+  // An open dialog never asks about an existing file and adds nothing.
+  QVERIFY(seen.options.testFlag(QFileDialog::DontConfirmOverwrite));
+  QCOMPARE(seen.default_suffix, QString());
+  QVERIFY(!seen.filter.testFlag(QDir::CaseSensitive));
   QCOMPARE(state.file_name, missing);
-  QCOMPARE(state.filter_index, 1);
+  QCOMPARE(state.filter_index, 2);
 }
 
 void QtDialogsTest::cancelledOpenDialog() {
-  FileDialogState state{kOpenFilters, "/books/first/cover.html", 1};
+  FileDialogState state = OpenState("/books/first/cover.html", 1);
   ModalAnswerer answerer([](QWidget* widget) { widget->close(); });
   QVERIFY(!dialogs_.GetOpenFileName(state));
   QCOMPARE(answerer.answered, 1);
@@ -265,28 +355,114 @@ void QtDialogsTest::cancelledOpenDialog() {
   QCOMPARE(state.filter_index, 1);
 }
 
-void QtDialogsTest::saveDialog() {
+void QtDialogsTest::openDialogListsBooksByNameWithCase() {
   QTemporaryDir folder;
-  const QString existing = folder.filePath("joined");
-  {
-    QFile file(existing);
-    QVERIFY(file.open(QIODevice::WriteOnly));
+  for (const char* name :
+       {"cover.html", "old-cover.html", "book.opf", "book.epub", "COVER.HTML",
+        "Book.OPF", "book.EPUB", "page2.html", "picture.png"}) {
+    WriteEmptyFile(folder.filePath(name));
   }
-  FileDialogState state{kSaveFilters, "Ada Quill - The Lantern Keeper.html", 0};
+  FileDialogState state = OpenState(QString(), 0);
+  state.directory = folder.path();
+  state.match_case = true;
 
   SeenFileDialog seen;
-  ModalAnswerer answerer(ConfirmFileDialog(seen, existing));
+  QStringList listed;
+  ModalAnswerer answerer([&](QWidget* widget) {
+    auto* dialog = qobject_cast<QFileDialog*>(widget);
+    if (dialog != nullptr) {
+      seen = Inspect(dialog);
+      listed = ListedNames(dialog, 4);
+    }
+    widget->close();
+  });
+  QVERIFY(!dialogs_.GetOpenFileName(state));
+
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(listed, QStringList({"book.epub", "book.opf", "cover.html",
+                                "old-cover.html"}));
+  QVERIFY(seen.filter.testFlag(QDir::CaseSensitive));
+  QCOMPARE(seen.directory, QDir(folder.path()).absolutePath());
+}
+
+void QtDialogsTest::saveDialog() {
+  QTemporaryDir folder;
+  FileDialogState state = SaveState(folder.path(), "Ada Quill - The Lantern Keeper.html", 1);
+
+  SeenFileDialog seen;
+  ModalAnswerer answerer(ConfirmFileDialog(seen, "Ada Quill - The Lantern Keeper.html"));
   QVERIFY(dialogs_.GetSaveFileName(state));
 
   QVERIFY(seen.is_file_dialog);
+  QCOMPARE(answerer.unexpected, 0);
   QCOMPARE(seen.accept_mode, QFileDialog::AcceptSave);
   QCOMPARE(seen.name_filters, QtNameFilters(kSaveFilters));
-  QVERIFY(seen.proposed.endsWith("/Ada Quill - The Lantern Keeper.html"));
-  QCOMPARE(seen.default_suffix, QString());
-  QVERIFY(seen.options.testFlag(QFileDialog::DontConfirmOverwrite));
-  // No question about the existing file, and no extension added.
+  QCOMPARE(seen.selected_filter, QString("Web page, complete (*.html)"));
+  // The dialog opens in the given folder with the name proposed there.
+  const QString folder_path = QDir(folder.path()).absolutePath();
+  QCOMPARE(seen.directory, folder_path);
+  QCOMPARE(seen.proposed, folder_path + "/Ada Quill - The Lantern Keeper.html");
+  QCOMPARE(seen.default_suffix, QString("html"));
+  QVERIFY(!seen.options.testFlag(QFileDialog::DontConfirmOverwrite));
+  QVERIFY(!seen.filter.testFlag(QDir::CaseSensitive));
+  QCOMPARE(state.file_name, folder_path + "/Ada Quill - The Lantern Keeper.html");
+  QCOMPARE(state.filter_index, 1);
+}
+
+void QtDialogsTest::saveDialogAddsExtension_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("confirmed");
+  QTest::newRow("no extension") << "joined" << "joined.html";
+  QTest::newRow(".htm") << "joined.htm" << "joined.htm";
+  QTest::newRow("another extension") << "joined.txt" << "joined.txt";
+  QTest::newRow("blanks, no extension")
+      << "Ada Quill - The Lantern Keeper" << "Ada Quill - The Lantern Keeper.html";
+}
+
+void QtDialogsTest::saveDialogAddsExtension() {
+  QFETCH(QString, typed);
+  QFETCH(QString, confirmed);
+  QTemporaryDir folder;
+  FileDialogState state = SaveState(folder.path(), "proposed.html", 0);
+
+  SeenFileDialog seen;
+  ModalAnswerer answerer(ConfirmFileDialog(seen, typed));
+  QVERIFY(dialogs_.GetSaveFileName(state));
+  // Nothing stood at the name: no question.
   QCOMPARE(answerer.unexpected, 0);
-  QCOMPARE(state.file_name, existing);
+  QCOMPARE(state.file_name, QDir(folder.path()).absoluteFilePath(confirmed));
+  QCOMPARE(state.filter_index, 0);
+}
+
+void QtDialogsTest::saveDialogAsksBeforeReplacing_data() {
+  QTest::addColumn<bool>("replace");
+  QTest::newRow("replaced") << true;
+  QTest::newRow("kept, then cancelled") << false;
+}
+
+void QtDialogsTest::saveDialogAsksBeforeReplacing() {
+  QFETCH(bool, replace);
+  QTemporaryDir folder;
+  const QString existing = QDir(folder.path()).absoluteFilePath("joined.html");
+  WriteEmptyFile(existing);
+  FileDialogState state = SaveState(folder.path(), "proposed.html", 0);
+
+  SeenFileDialog seen;
+  SeenBox question;
+  // The name typed without its extension names the existing file too.
+  std::vector<ModalAnswerer::Answer> answers = {
+      ConfirmFileDialog(seen, "joined"),
+      PressButton(question, replace ? QMessageBox::Yes : QMessageBox::No)};
+  if (!replace) answers.push_back(Reject());
+  ModalAnswerer answerer(answers);
+  QCOMPARE(dialogs_.GetSaveFileName(state), replace);
+
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(answerer.answered, replace ? 2 : 3);
+  QVERIFY(question.is_message_box);
+  QVERIFY2(question.text.contains("joined.html"), qPrintable(question.text));
+  QCOMPARE(state.file_name, replace ? existing : QString("proposed.html"));
+  QVERIFY(QFile::exists(existing));
 }
 
 }  // namespace testing

@@ -1,7 +1,9 @@
 // The window program as a whole process: a fatal stop during a conversion
-// shows its message and then ends the program with exit status 0.
+// shows its message and then ends the program with exit status 0; on a
+// screen of any size the window stands wholly on the screen.
 
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,7 +18,46 @@ class WindowProgramTest : public QObject {
 
  private slots:
   void fatalStopEndsProgramWithStatusZero();
+  void windowStaysOnScreen_data();
+  void windowStaysOnScreen();
 };
+
+namespace {
+
+// The offscreen platform's settings for one screen, in device pixels.
+QByteArray ScreenConfiguration(const QRect& screen) {
+  return QStringLiteral(
+             "{\"screens\": [{\"name\": \"small\", \"x\": %1, \"y\": %2, "
+             "\"width\": %3, \"height\": %4}]}\n")
+      .arg(screen.x())
+      .arg(screen.y())
+      .arg(screen.width())
+      .arg(screen.height())
+      .toUtf8();
+}
+
+// The harness's "placement" lines as name and numbers.
+QMap<QString, QList<int>> ParsePlacement(const QString& output) {
+  QMap<QString, QList<int>> values;
+  for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts)) {
+    QStringList words = line.split(u' ');
+    const QString name = words.takeFirst();
+    for (const QString& word : words) values[name] << word.toInt();
+  }
+  return values;
+}
+
+QRect RectOf(const QList<int>& numbers) {
+  return numbers.size() == 4
+             ? QRect(numbers[0], numbers[1], numbers[2], numbers[3])
+             : QRect();
+}
+
+QSize SizeOf(const QList<int>& numbers) {
+  return numbers.size() == 2 ? QSize(numbers[0], numbers[1]) : QSize();
+}
+
+}  // namespace
 
 void WindowProgramTest::fatalStopEndsProgramWithStatusZero() {
   QTemporaryDir folder;
@@ -37,6 +78,66 @@ void WindowProgramTest::fatalStopEndsProgramWithStatusZero() {
                "\ntext: Fatal error! Unable to open file: " + missing + "\n");
   QCOMPARE(run.exit_status, 0);
   QVERIFY(QDir(folder.path()).isEmpty());
+}
+
+void WindowProgramTest::windowStaysOnScreen_data() {
+  QTest::addColumn<QRect>("screen");  // device pixels
+  QTest::addColumn<QString>("scale");  // QT_SCALE_FACTOR
+  QTest::addColumn<bool>("scrolls");
+
+  QTest::newRow("large screen") << QRect(0, 0, 1920, 1080) << "1" << false;
+  // The offscreen platform's frame is 2 pixels wide on every side.
+  QTest::newRow("just large enough")
+      << QRect(0, 0, 866, 445) << "1" << false;
+  QTest::newRow("one pixel too narrow")
+      << QRect(0, 0, 865, 445) << "1" << true;
+  QTest::newRow("one pixel too low") << QRect(0, 0, 866, 444) << "1" << true;
+  QTest::newRow("800 x 800") << QRect(0, 0, 800, 800) << "1" << true;
+  QTest::newRow("1280 x 800 at scale 2")
+      << QRect(0, 0, 1280, 800) << "2" << true;
+  QTest::newRow("second screen at scale 2")
+      << QRect(1280, 200, 1280, 800) << "2" << true;
+}
+
+void WindowProgramTest::windowStaysOnScreen() {
+  QFETCH(QRect, screen);
+  QFETCH(QString, scale);
+  QFETCH(bool, scrolls);
+
+  QTemporaryDir folder;
+  const QString configuration = folder.filePath("screen.json");
+  QFile file(configuration);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(ScreenConfiguration(screen));
+  file.close();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + configuration);
+  environment.insert("QT_SCALE_FACTOR", scale);
+
+  const ProgramRun run = RunProgram(HarnessPath(), {"placement", "-"}, environment);
+  QCOMPARE(run.exit_status, 0);
+  const QMap<QString, QList<int>> placement = ParsePlacement(run.standard_output);
+  const QRect available = RectOf(placement["available"]);
+  const QRect frame = RectOf(placement["frame"]);
+  const QSize client = SizeOf(placement["client"]);
+  const QString seen = run.standard_output;
+
+  QVERIFY2(!available.isEmpty() && !frame.isEmpty(), qPrintable(seen));
+  QVERIFY2(available.contains(frame), qPrintable(seen));
+  QCOMPARE(placement["scrolls"], QList<int>{scrolls ? 1 : 0});
+  // Panel1 keeps its size; the window shows all of it or scrolls it.
+  QCOMPARE(SizeOf(placement["panel"]), QSize(862, 441));
+  if (scrolls) {
+    QVERIFY2(client.width() <= 862 && client.height() <= 441, qPrintable(seen));
+    // It fills what the screen has to give.
+    QVERIFY2(frame.width() == available.width() ||
+                 frame.height() == available.height(),
+             qPrintable(seen));
+  } else {
+    QCOMPARE(client, QSize(862, 441));
+    QVERIFY2((frame.center() - available.center()).manhattanLength() <= 2,
+             qPrintable(seen));
+  }
 }
 
 }  // namespace testing

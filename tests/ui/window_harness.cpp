@@ -7,11 +7,19 @@
 //       standard output.  A fatal stop ends the process with status 0; if
 //       Convert returns, "returned" is printed and the status is 3.
 //
+//   leafwright_window_harness placement -
+//       shows the window and, once it is on the screen, prints where it
+//       stands: "available X Y W H" (the screen's free area), "frame X Y W H"
+//       (the window with its frame), "client W H", "panel W H" and
+//       "scrolls 0" or "scrolls 1" (whether Panel1 scrolls inside the
+//       window).
+//
 //   leafwright_window_harness screenshot OUTPUT.png
 //       shows the window, waits until it is on the screen and saves what the
 //       screen shows of it.  Run it under an X server (Xvfb for instance).
 
 #include <QApplication>
+#include <QFrame>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
@@ -49,6 +57,22 @@ int FatalStop(leafwright::WindowProgram& program, const QString& input) {
   return 3;
 }
 
+int Placement(leafwright::WindowProgram& program) {
+  leafwright::TFrameForm& form = program.FrameForm;
+  form.show();
+  if (!QTest::qWaitForWindowExposed(&form)) return 2;
+  const QRect available = form.screen()->availableGeometry();
+  const QRect frame = form.frameGeometry();
+  std::printf("available %d %d %d %d\nframe %d %d %d %d\nclient %d %d\n"
+              "panel %d %d\nscrolls %d\n",
+              available.x(), available.y(), available.width(),
+              available.height(), frame.x(), frame.y(), frame.width(),
+              frame.height(), form.width(), form.height(),
+              form.Panel1->width(), form.Panel1->height(),
+              form.PanelScroller() != nullptr ? 1 : 0);
+  return 0;
+}
+
 int Screenshot(leafwright::WindowProgram& program, const QString& output) {
   leafwright::TFrameForm& form = program.FrameForm;
   form.show();
@@ -64,7 +88,8 @@ int main(int argc, char* argv[]) {
   const std::string program_path = argv[0];
   QApplication application(argc, argv);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s fatal-stop INPUT | screenshot OUTPUT.png\n",
+    std::fprintf(stderr, "usage: %s fatal-stop INPUT | placement - | "
+                 "screenshot OUTPUT.png\n",
                  argv[0]);
     return kUsage;
   }
@@ -73,5 +98,6 @@ int main(int argc, char* argv[]) {
   leafwright::WindowProgram program(program_path);
   if (command == "fatal-stop") return FatalStop(program, argument);
   if (command == "screenshot") return Screenshot(program, argument);
+  if (command == "placement") return Placement(program);
   return kUsage;
 }

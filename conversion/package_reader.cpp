@@ -1,0 +1,41 @@
+// Choosing the reading of a package, and the manifest index both readings
+// fill.
+
+#include "conversion/package_reader.h"
+
+#include <utility>
+
+#include "conversion/package_readings.h"
+
+namespace leafwright {
+
+bool ManifestIndex::Holds(const std::string& identifier) const {
+  return identifiers_.count(identifier) > 0;
+}
+
+std::size_t ManifestIndex::AddDocument(std::string name) {
+  documents_.push_back(std::move(name));
+  return documents_.size() - 1;
+}
+
+void ManifestIndex::AddIdentifier(std::string identifier,
+                                  std::size_t document) {
+  identifiers_.try_emplace(std::move(identifier), document);
+}
+
+const std::string* ManifestIndex::DocumentOf(
+    const std::string& identifier) const {
+  auto found = identifiers_.find(identifier);
+  if (found == identifiers_.end() || found->second == kNoDocument) {
+    return nullptr;
+  }
+  return &documents_[found->second];
+}
+
+PackageContents ReadPackage(std::string_view package_bytes) {
+  PackageContents contents;
+  if (ReadPackageAsXml(package_bytes, &contents)) return contents;
+  return ReadPackageByLines(package_bytes);
+}
+
+}  // namespace leafwright
