@@ -191,10 +191,22 @@ std::optional<BookReference> ResolveBookReference(std::string_view base,
     resolved.name = std::string(base);
     return resolved;
   }
-  std::string path = FolderOfName(base) + PercentDecode(reference);
-  if (path.find('\0') != std::string::npos) return std::nullopt;
-  if (!FoldSegments(path, &resolved.name)) return std::nullopt;
+  std::optional<std::string> name =
+      JoinBookName(FolderOfName(base), PercentDecode(reference));
+  if (!name) return std::nullopt;
+  resolved.name = *name;
   return resolved;
+}
+
+std::optional<std::string> JoinBookName(std::string_view folder,
+                                        std::string_view relative) {
+  if (relative.empty() || relative[0] == '/') return std::nullopt;
+  std::string path = std::string(folder) + std::string(relative);
+  std::string folded;
+  if (path.find('\0') != std::string::npos || !FoldSegments(path, &folded)) {
+    return std::nullopt;
+  }
+  return folded;
 }
 
 std::string FolderBookRoot(const std::string& package_path) {

@@ -73,6 +73,12 @@ struct BookReference {
 std::optional<BookReference> ResolveBookReference(std::string_view base,
                                                   std::string_view reference);
 
+// folder (root-relative, empty or ending in '/') joined with the relative
+// name, '.' and '..' segments folded; nothing more is decoded.  Nothing when
+// the name is absolute or climbs out of the root.
+std::optional<std::string> JoinBookName(std::string_view folder,
+                                        std::string_view relative);
+
 // The root of a book in a folder whose package (or first file) is at
 // package_path: the folder that holds META-INF/container.xml when the
 // package lies in it or below it (an unpacked EPUB), otherwise the package's

@@ -8,6 +8,7 @@
 #include "conversion/data_uri.h"
 #include "conversion/section_rewriter.h"
 #include "conversion/spool.h"
+#include "conversion/utf16.h"
 
 namespace leafwright {
 namespace {
@@ -41,13 +42,6 @@ bool ReadPendingLink(Spool* spool, PendingLink* link) {
   return spool->ReadExactly(link->fragment.data(), length);
 }
 
-// Until the shared escaping helper is in place, the complete book escapes
-// the author and the title itself.
-std::string EscapeText(std::string_view text) {
-  std::string quoted = QuotedAttribute(text);
-  return quoted.substr(1, quoted.size() - 2);
-}
-
 std::string FolderOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -79,12 +73,12 @@ class CompleteBookWriter : public SectionHooks {
       SpoolSection(static_cast<int>(i));
     }
     output.WriteText("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n");
-    output.WriteText("<title>" + EscapeText(book_.author) + " - " +
-                     EscapeText(book_.title) + "</title>\n");
+    output.WriteText("<title>" + EscapeHtml(book_.author) + " - " +
+                     EscapeHtml(book_.title) + "</title>\n");
     styles_.WriteTo(output);
     output.WriteText("</head>\n<body>\n");
-    output.WriteText("<h2 align=center>" + EscapeText(book_.author) + "</h2>\n");
-    output.WriteText("<h3 align=center>" + EscapeText(book_.title) + "</h3>\n");
+    output.WriteText("<h2 align=center>" + EscapeHtml(book_.author) + "</h2>\n");
+    output.WriteText("<h3 align=center>" + EscapeHtml(book_.title) + "</h3>\n");
     CopySections(output);
     output.WriteText("</body>\n</html>\n");
   }
@@ -135,6 +129,7 @@ void CompleteBookWriter::SpoolSection(int number) {
   }
   current_ = number;
   section_ids_.push_back(ids_.Reserve("doc-" + std::to_string(number + 1)));
+  if (StartsWithUtf16Mark(bytes)) bytes = Utf16ToUtf8(bytes);
   std::string_view html = WithoutByteOrderMark(bytes);
   SectionPlan plan = PlanSection(html, name, *this);
   WriteSectionStart(plan.attributes);
@@ -242,6 +237,30 @@ void CompleteBookWriter::CopySections(TextFile& output) {
 }
 
 }  // namespace
+
+ConversionOutcome ConvertCompletePackage(BookSource& source,
+                                         const std::string& package_folder,
+                                         const PackageContents& contents,
+                                         TextFile& input, TextFile& output,
+                                         const BookContext& book,
+                                         Reporter& reporter) {
+  if (contents.documents.empty()) {
+    return RejectWrongFormat(input, output, reporter);
+  }
+  input.CloseText();
+  std::vector<std::string> names;
+  names.reserve(contents.documents.size());
+  for (const std::string& document : contents.documents) {
+    std::optional<std::string> name = JoinBookName(package_folder, document);
+    if (!name) {
+      RaiseFatalStop("Fatal error! Unable to open file: " +
+                     source.DisplayName(package_folder + document));
+    }
+    names.push_back(*name);
+  }
+  WriteCompleteBook(source, names, book, output);
+  return ReportSuccess(output, book, reporter);
+}
 
 void WriteCompleteBook(BookSource& source,
                        const std::vector<std::string>& documents,

@@ -25,8 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "conversion/book_frame.h"
 #include "conversion/book_source.h"
-#include "conversion/driver.h"
+#include "conversion/package_reader.h"
+#include "conversion/report.h"
 #include "conversion/text_file.h"
 
 namespace leafwright {
@@ -40,6 +42,19 @@ namespace leafwright {
 void WriteCompleteBook(BookSource& source,
                        const std::vector<std::string>& documents,
                        const BookContext& book, TextFile& output);
+
+// The complete book of a package read from source, as a conversion mode:
+// contents' documents are named relative to package_folder (root-relative,
+// empty or ending in '/').  input (the package, or the .epub) and output are
+// open; both are closed when it returns.  A package whose spine names no
+// document is of the wrong format; a document whose name leaves the book's
+// root, or that cannot be read, raises a fatal stop naming it.
+ConversionOutcome ConvertCompletePackage(BookSource& source,
+                                         const std::string& package_folder,
+                                         const PackageContents& contents,
+                                         TextFile& input, TextFile& output,
+                                         const BookContext& book,
+                                         Reporter& reporter);
 
 }  // namespace leafwright
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "conversion/book_frame.h"
 #include "conversion/book_source.h"
 
 namespace leafwright {
@@ -442,18 +443,7 @@ SectionPlan PlanSection(std::string_view html, const std::string& name,
 }
 
 std::string QuotedAttribute(std::string_view text) {
-  std::string quoted = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '&': quoted += "&amp;"; break;
-      case '"': quoted += "&quot;"; break;
-      case '<': quoted += "&lt;"; break;
-      case '>': quoted += "&gt;"; break;
-      default: quoted += c;
-    }
-  }
-  quoted += '"';
-  return quoted;
+  return "\"" + EscapeHtml(text) + "\"";
 }
 
 }  // namespace leafwright
