@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "conversion/book_source.h"
+#include "conversion/driver.h"
 #include "conversion/epub_archive.h"
 #include "conversion/report.h"
 #include "tests/complete_book_fixture.h"
@@ -265,6 +266,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"a.html", "\xEF\xBB\xBF<p>just a paragraph</p>\n"}},
                    {"a.html"}, "",
                    "<section id=\"doc-1\"><p>just a paragraph</p>\n</section>\n"},
+        FolderCase{"Utf16DocumentsAreReadAsUtf8",
+                   {{"a.html", std::string("\xFF\xFE<\0b\0>\0\xE9\0<\0/\0b\0>\0", 18)}},
+                   {"a.html"}, "",
+                   "<section id=\"doc-1\"><b>\xC3\xA9</b></section>\n"},
         FolderCase{"SectionIdsStayUniqueToo",
                    {{"a.html", "<body><p id=\"doc-2\">x</p><a href=\"b.html\">b</a>"
                                "</body>"},
@@ -274,6 +279,32 @@ INSTANTIATE_TEST_SUITE_P(
                    "<a href=\"#doc-2-2\">b</a></section>\n"
                    "<section id=\"doc-2-2\">y</section>\n"}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
+
+TEST(CompleteBookTest, AnUnpackedEpubJoinsAsTheEpubDoes) {
+  TempDir dir;
+  EpubArchive archive(testing::SampleEpubPath());
+  ASSERT_EQ(0, archive.Open());
+  for (const char* name :
+       {"META-INF/container.xml", "OEBPS/content.opf", "OEBPS/contents.xhtml",
+        "OEBPS/text/chapter1.xhtml", "OEBPS/text/chapter2.xhtml",
+        "OEBPS/text/chapter3.xhtml", "OEBPS/styles/book.css",
+        "OEBPS/images/lamp.png", "OEBPS/images/wave.svg"}) {
+    std::string bytes;
+    ASSERT_EQ(0, archive.ReadWhole(name, &bytes));
+    WriteBytes(dir / name, bytes);
+  }
+  ConversionRequest request;
+  request.input_file_name = dir / "OEBPS/content.opf";
+  request.author = kInitialAuthor;
+  request.title = kInitialTitle;
+  request.complete = true;
+  testing::RecordingReporter reporter;
+  ASSERT_EQ(ConversionOutcome::kSucceeded, ConvertBook(request, reporter));
+  TempDir other;
+  EXPECT_TRUE(SameBytes(
+      JoinSampleEpub(other),
+      ReadBytes(dir / "OEBPS/Mira Holt - The Lighthouse Letters.html")));
+}
 
 TEST(CompleteBookTest, ADocumentThatCannotBeReadStopsTheConversion) {
   TempDir dir;

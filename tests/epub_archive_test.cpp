@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/test_support.h"
+#include "tests/zip_fixture.h"
 
 namespace leafwright {
 namespace {
@@ -16,8 +17,9 @@ namespace {
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
+using testing::WriteZip;
 
-using Members = std::vector<std::pair<std::string, std::string>>;
+using Members = testing::ZipMembers;
 
 const char kContainer[] =
     "<?xml version=\"1.0\"?>\n"
@@ -28,21 +30,6 @@ const char kContainer[] =
     "media-type=\"application/oebps-package+xml\"/>\n"
     "<rootfile full-path=\"other.opf\"/>\n"
     "</rootfiles></container>\n";
-
-// Writes a zip archive with libzip, members deflated in the given order.
-void WriteZip(const std::string& path, const Members& members) {
-  int error = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  ASSERT_NE(nullptr, archive) << error;
-  for (const auto& [name, bytes] : members) {
-    zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-    ASSERT_NE(nullptr, source);
-    zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-    ASSERT_GE(index, 0);
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9);
-  }
-  ASSERT_EQ(0, zip_close(archive));
-}
 
 void PutLittleEndian32(std::string* bytes, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) (*bytes)[at + i] = static_cast<char>(value >> (8 * i));
