@@ -103,7 +103,6 @@ class CompleteBookWriter : public SectionHooks {
  private:
   void SpoolSection(int number);
   void WriteSectionStart(const SectionAttributes& attributes);
-  void WriteEmbed(std::string_view html, const SectionEdit& edit);
   void CopySections(TextFile& output);
   void WriteLink(const SectionEdit& edit);
   std::string LinkValue(int target, const std::string& fragment) const;
@@ -133,24 +132,10 @@ void CompleteBookWriter::SpoolSection(int number) {
   std::string_view html = WithoutByteOrderMark(bytes);
   SectionPlan plan = PlanSection(html, name, *this);
   WriteSectionStart(plan.attributes);
-  std::size_t at = plan.body_begin;
-  for (const SectionEdit& edit : plan.edits) {
-    if (edit.begin < at) continue;  // one place is changed once
-    sections_.Write(html.substr(at, edit.begin - at));
-    switch (edit.kind) {
-      case SectionEdit::Kind::kReplace:
-        sections_.Write(edit.text);
-        break;
-      case SectionEdit::Kind::kEmbed:
-        WriteEmbed(html, edit);
-        break;
-      case SectionEdit::Kind::kLink:
-        WriteLink(edit);
-        break;
-    }
-    at = edit.end;
-  }
-  sections_.Write(html.substr(at, plan.body_end - at));
+  WriteEditedText(
+      source_, html, plan.body_begin, plan.body_end, plan.edits,
+      [this](std::string_view bytes) { sections_.Write(bytes); },
+      [this](const SectionEdit& edit) { WriteLink(edit); });
   sections_.Write("</section>\n");
 }
 
@@ -167,27 +152,6 @@ void CompleteBookWriter::WriteSectionStart(const SectionAttributes& attributes) 
     start += " style=" + QuotedAttribute(attributes.style);
   }
   sections_.Write(start + ">");
-}
-
-// The picture's bytes go in as a data: URI; one that cannot be read keeps
-// its attribute as it was.
-void CompleteBookWriter::WriteEmbed(std::string_view html,
-                                    const SectionEdit& edit) {
-  std::string bytes;
-  if (source_.ReadWhole(edit.name, &bytes) != 0) {
-    sections_.Write(html.substr(edit.begin, edit.end - edit.begin));
-    return;
-  }
-  sections_.Write(edit.text + "=\"data:" + MimeTypeOf(edit.name, bytes) +
-                  ";base64,");
-  constexpr std::size_t kPiece = 3 << 14;  // whole base64 groups
-  std::string encoded;
-  for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
-    encoded.clear();
-    AppendBase64(std::string_view(bytes).substr(at, kPiece), &encoded);
-    sections_.Write(encoded);
-  }
-  sections_.Write("\"");
 }
 
 // A link to this document or an earlier one is written now: every id of
@@ -236,7 +200,52 @@ void CompleteBookWriter::CopySections(TextFile& output) {
   }
 }
 
+// The picture's bytes go in as a data: URI; one that cannot be read keeps
+// its attribute as it was.
+void WriteEmbed(BookSource& source, std::string_view html,
+                const SectionEdit& edit, const TextSink& write) {
+  std::string bytes;
+  if (source.ReadWhole(edit.name, &bytes) != 0) {
+    write(html.substr(edit.begin, edit.end - edit.begin));
+    return;
+  }
+  write(edit.text + "=\"data:" + MimeTypeOf(edit.name, bytes) + ";base64,");
+  constexpr std::size_t kPiece = 3 << 14;  // whole base64 groups
+  std::string encoded;
+  for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+    encoded.clear();
+    AppendBase64(std::string_view(bytes).substr(at, kPiece), &encoded);
+    write(encoded);
+  }
+  write("\"");
+}
+
 }  // namespace
+
+void WriteEditedText(BookSource& source, std::string_view html,
+                     std::size_t begin, std::size_t end,
+                     const std::vector<SectionEdit>& edits,
+                     const TextSink& write,
+                     const std::function<void(const SectionEdit&)>& write_link) {
+  std::size_t at = begin;
+  for (const SectionEdit& edit : edits) {
+    if (edit.begin < at || edit.end > end) continue;  // one place changes once
+    write(html.substr(at, edit.begin - at));
+    switch (edit.kind) {
+      case SectionEdit::Kind::kReplace:
+        write(edit.text);
+        break;
+      case SectionEdit::Kind::kEmbed:
+        WriteEmbed(source, html, edit, write);
+        break;
+      case SectionEdit::Kind::kLink:
+        write_link(edit);
+        break;
+    }
+    at = edit.end;
+  }
+  write(html.substr(at, end - at));
+}
 
 ConversionOutcome ConvertCompletePackage(BookSource& source,
                                          const std::string& package_folder,

@@ -22,13 +22,16 @@
 #ifndef LEAFWRIGHT_CONVERSION_COMPLETE_BOOK_H_
 #define LEAFWRIGHT_CONVERSION_COMPLETE_BOOK_H_
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conversion/book_frame.h"
 #include "conversion/book_source.h"
 #include "conversion/package_reader.h"
 #include "conversion/report.h"
+#include "conversion/section_rewriter.h"
 #include "conversion/text_file.h"
 
 namespace leafwright {
@@ -42,6 +45,19 @@ namespace leafwright {
 void WriteCompleteBook(BookSource& source,
                        const std::vector<std::string>& documents,
                        const BookContext& book, TextFile& output);
+
+// Where written text goes.
+using TextSink = std::function<void(std::string_view)>;
+
+// Writes html[begin, end) with the edits (in order, inside that range)
+// applied: a replacement as its text, an embed as the attribute with a data:
+// URI of the file read from source (or as it was, when the file cannot be
+// read); a link edit is handed to write_link.
+void WriteEditedText(BookSource& source, std::string_view html,
+                     std::size_t begin, std::size_t end,
+                     const std::vector<SectionEdit>& edits,
+                     const TextSink& write,
+                     const std::function<void(const SectionEdit&)>& write_link);
 
 // The complete book of a package read from source, as a conversion mode:
 // contents' documents are named relative to package_folder (root-relative,

@@ -1,6 +1,7 @@
 #include "conversion/driver.h"
 
 #include "conversion/book_metadata.h"
+#include "conversion/complete_page_chain.h"
 #include "conversion/epub.h"
 #include "conversion/package.h"
 #include "conversion/page_chain.h"
@@ -52,6 +53,9 @@ ConversionOutcome RunConversion(const ConversionRequest& request,
   }
   switch (ChooseBookKind(book.input_file_name)) {
     case BookKind::kPageChain:
+      if (book.complete) {
+        return ConvertCompletePageChain(input, output, book, reporter);
+      }
       return ConvertPageChain(input, output, book, reporter);
     case BookKind::kPackage:
       return ConvertPackage(input, output, book, reporter);

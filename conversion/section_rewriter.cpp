@@ -89,15 +89,18 @@ bool ContainsToken(std::string_view list, std::string_view token) {
 // Collects the edits of one document.
 class Planner {
  public:
+  // pictures_only: plan only the embedding of pictures and of style
+  // attributes' url()s, nothing that makes a section.
   Planner(std::string_view html, const std::string& name, SectionHooks& hooks,
-          SectionPlan* plan)
-      : html_(html), name_(name), hooks_(hooks), plan_(plan) {}
+          SectionPlan* plan, bool pictures_only = false)
+      : html_(html), name_(name), hooks_(hooks), plan_(plan),
+        pictures_only_(pictures_only) {}
 
   void PlanHead(const GumboNode& head);
+  // Plans the elements inside node (the body, or the whole document).
   void PlanBody(const GumboNode& body);
 
  private:
-  void PlanElement(const GumboNode& node);
   void PlanAttributes(const GumboElement& element);
   // Hand a <style> or a <link> to a style sheet to the hooks; true when it
   // was one, and then (in the body) it is taken out of the section.
@@ -117,6 +120,7 @@ class Planner {
   const std::string& name_;
   SectionHooks& hooks_;
   SectionPlan* plan_;
+  bool pictures_only_;
   // Tags already planned: gumbo may give one source tag to several elements
   // (a formatting element reopened after a misnested end tag).
   std::unordered_set<const char*> seen_tags_;
@@ -151,11 +155,12 @@ void Planner::PlanBody(const GumboNode& body) {
     if (from_source) {
       if (!InBody(OffsetOf(element.original_tag.data, html_))) continue;
       if (!seen_tags_.insert(element.original_tag.data).second) continue;
-      if (PlanStyleElement(element, true) || PlanStyleSheetLink(element, true)) {
+      if (!pictures_only_ &&
+          (PlanStyleElement(element, true) || PlanStyleSheetLink(element, true))) {
         continue;
       }
       PlanAttributes(element);
-      PlanSelfClosed(element);
+      if (!pictures_only_) PlanSelfClosed(element);
     }
     for (unsigned i = element.children.length; i > 0; --i) {
       pending.push_back(static_cast<const GumboNode*>(element.children.data[i - 1]));
@@ -212,13 +217,13 @@ void Planner::PlanAttributes(const GumboElement& element) {
     std::string_view name = attribute.name;
     if (attribute.original_name.length == 0) continue;
     if (name == "id") {
-      PlanId(attribute);
+      if (!pictures_only_) PlanId(attribute);
     } else if (name == "style") {
       PlanStyleAttribute(attribute);
     } else if (name == "href" &&
                ((html && (element.tag == GUMBO_TAG_A || element.tag == GUMBO_TAG_AREA)) ||
                 (svg && element.tag == GUMBO_TAG_A))) {
-      PlanLink(attribute);
+      if (!pictures_only_) PlanLink(attribute);
     } else if ((html && name == "src" &&
                 (element.tag == GUMBO_TAG_IMG || element.tag == GUMBO_TAG_INPUT)) ||
                (html && name == "poster" && element.tag == GUMBO_TAG_VIDEO) ||
@@ -408,25 +413,45 @@ class ParseArena {
   std::size_t used_ = 0;
 };
 
+
+// One parse of a document with gumbo, its tree released with the object.
+class ParsedHtml {
+ public:
+  explicit ParsedHtml(std::string_view html) {
+    options_.max_errors = 0;
+    // One arena serves every parse of the thread, so that its first block is
+    // not asked of the system again for each document.
+    thread_local ParseArena arena;
+    arena.Reset();
+    in_arena_ = html.size() <= ParseArena::kLargestDocument;
+    if (in_arena_) {
+      options_.allocator = &ParseArena::AllocateFor;
+      options_.deallocator = &ParseArena::FreeFor;
+      options_.userdata = &arena;
+    }
+    output_ = gumbo_parse_with_options(&options_, html.data(), html.size());
+  }
+  ~ParsedHtml() {
+    if (!in_arena_) gumbo_destroy_output(&options_, output_);
+  }
+  ParsedHtml(const ParsedHtml&) = delete;
+  ParsedHtml& operator=(const ParsedHtml&) = delete;
+
+  const GumboNode& root() const { return *output_->root; }
+
+ private:
+  GumboOptions options_ = kGumboDefaultOptions;
+  GumboOutput* output_ = nullptr;
+  bool in_arena_ = false;
+};
+
 }  // namespace
 
 SectionPlan PlanSection(std::string_view html, const std::string& name,
                         SectionHooks& hooks) {
   SectionPlan plan;
-  GumboOptions options = kGumboDefaultOptions;
-  options.max_errors = 0;
-  // One arena serves every parse of the thread, so that its first block is
-  // not asked of the system again for each document.
-  thread_local ParseArena arena;
-  arena.Reset();
-  bool in_arena = html.size() <= ParseArena::kLargestDocument;
-  if (in_arena) {
-    options.allocator = &ParseArena::AllocateFor;
-    options.deallocator = &ParseArena::FreeFor;
-    options.userdata = &arena;
-  }
-  GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
-  const GumboNode* root = output->root;
+  ParsedHtml parsed(html);
+  const GumboNode* root = &parsed.root();
   const GumboNode* body = ChildElement(*root, GUMBO_TAG_BODY);
   if (body != nullptr) {
     FindBodyRange(*root, *body, html, &plan);
@@ -438,8 +463,17 @@ SectionPlan PlanSection(std::string_view html, const std::string& name,
     }
     planner.PlanBody(*body);
   }
-  if (!in_arena) gumbo_destroy_output(&options, output);
   return plan;
+}
+
+std::vector<SectionEdit> PlanEmbeddedPictures(std::string_view html,
+                                              const std::string& name,
+                                              SectionHooks& hooks) {
+  SectionPlan plan;
+  plan.body_end = html.size();
+  ParsedHtml parsed(html);
+  Planner(html, name, hooks, &plan, true).PlanBody(parsed.root());
+  return plan.edits;
 }
 
 std::string QuotedAttribute(std::string_view text) {

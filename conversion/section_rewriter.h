@@ -80,6 +80,14 @@ struct SectionPlan {
 SectionPlan PlanSection(std::string_view html, const std::string& name,
                         SectionHooks& hooks);
 
+// The edits that carry the pictures of a whole HTML text (and the url()s of
+// its style attributes) inside it, found as PlanSection finds them; nothing
+// else is planned.  name: the text's root-relative name, against which its
+// references resolve.
+std::vector<SectionEdit> PlanEmbeddedPictures(std::string_view html,
+                                              const std::string& name,
+                                              SectionHooks& hooks);
+
 // Writes text as a double-quoted attribute value: "&" and '"' (and "<", ">")
 // as character references.
 std::string QuotedAttribute(std::string_view text);

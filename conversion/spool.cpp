@@ -74,6 +74,10 @@ void Spool::Flush() {
   buffer_.clear();
 }
 
+std::string Spool::ReopenPath() const {
+  return "/proc/self/fd/" + std::to_string(fd_);
+}
+
 void Spool::Rewind() {
   Flush();
   if (lseek(fd_, 0, SEEK_SET) != 0) throw EInOutError(FailureCodeFromErrno(errno));

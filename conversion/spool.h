@@ -28,7 +28,10 @@ class Spool {
 
   // Appends bytes.  Throws EInOutError when the disk refuses them.
   void Write(std::string_view bytes);
-  // How many bytes were written so far.
+  // A path under which the file can be opened again (/proc/self/fd/N), for
+  // a writer that wants a name: its bytes are then read back after Rewind.
+  std::string ReopenPath() const;
+  // How many bytes were written so far through Write.
   std::uint64_t size() const { return size_; }
 
   // Ends the writing and goes back to the first byte.
