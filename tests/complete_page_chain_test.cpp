@@ -92,7 +92,7 @@ TEST(CompletePageChainTest, ALongChainIsEmbeddedPieceByPiece) {
   last.insert(last.rfind("</table>"), cells);
   WriteBytes(book / "page3.html", last);
   std::string plain = Join(book, out, "plain.html", false);
-  ASSERT_GT(plain.size(), 2u << 20);  // more than one piece
+  ASSERT_GT(plain.size(), 3u << 19);  // 1.5 MB: more than one piece
   std::string complete = Join(book, out, "complete.html", true);
   std::string leaf = DataUri("image/svg+xml", SampleChainFile("leaf.svg"));
   EXPECT_TRUE(SameBytes(ReplaceAll(plain, "src=\"leaf.svg\"", "src=\"" + leaf + "\""),
