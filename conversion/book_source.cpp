@@ -12,34 +12,13 @@
 
 #include "conversion/epub_container.h"
 #include "conversion/text_file.h"
+#include "conversion/url_escapes.h"
 
 namespace leafwright {
 namespace {
 
 // How many folders above a package are looked at for META-INF.
 constexpr int kMaxRootClimb = 8;
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string PercentDecode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-        HexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 bool IsAsciiSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
@@ -183,7 +162,7 @@ std::optional<BookReference> ResolveBookReference(std::string_view base,
   std::size_t hash = reference.find('#');
   if (hash != std::string_view::npos) {
     resolved.has_fragment = true;
-    resolved.fragment = PercentDecode(reference.substr(hash + 1));
+    resolved.fragment = DecodePercentEscapes(reference.substr(hash + 1));
     reference = reference.substr(0, hash);
   }
   reference = reference.substr(0, reference.find('?'));
@@ -192,7 +171,7 @@ std::optional<BookReference> ResolveBookReference(std::string_view base,
     return resolved;
   }
   std::optional<std::string> name =
-      JoinBookName(FolderOfName(base), PercentDecode(reference));
+      JoinBookName(FolderOfName(base), DecodePercentEscapes(reference));
   if (!name) return std::nullopt;
   resolved.name = *name;
   return resolved;

@@ -234,42 +234,51 @@ void Planner::PlanAttributes(const GumboElement& element) {
   }
 }
 
+// An edit of the whole attribute, from its name to the end of its value.
+SectionEdit AttributeEdit(const GumboAttribute& attribute, std::string_view html,
+                          SectionEdit::Kind kind) {
+  SectionEdit edit;
+  edit.kind = kind;
+  AttributeSpan(attribute, html, &edit.begin, &edit.end);
+  edit.text = OriginalName(attribute);
+  return edit;
+}
+
+// The attribute with a new value, double-quoted.
+SectionEdit NewValueEdit(const GumboAttribute& attribute, std::string_view html,
+                         std::string_view value) {
+  SectionEdit edit = AttributeEdit(attribute, html, SectionEdit::Kind::kReplace);
+  edit.text += "=" + QuotedAttribute(value);
+  return edit;
+}
+
 void Planner::PlanId(const GumboAttribute& attribute) {
   std::string id = hooks_.TakeId(attribute.value);
-  if (id == attribute.value) return;
-  std::size_t begin, end;
-  AttributeSpan(attribute, html_, &begin, &end);
-  Add(SectionEdit{SectionEdit::Kind::kReplace, begin, end,
-                  OriginalName(attribute) + "=" + QuotedAttribute(id), "", ""});
+  if (id != attribute.value) Add(NewValueEdit(attribute, html_, id));
 }
 
 void Planner::PlanLink(const GumboAttribute& attribute) {
   std::optional<BookReference> target =
       ResolveBookReference(name_, attribute.value);
   if (!target || !hooks_.IsBookDocument(target->name)) return;
-  std::size_t begin, end;
-  AttributeSpan(attribute, html_, &begin, &end);
-  Add(SectionEdit{SectionEdit::Kind::kLink, begin, end, OriginalName(attribute),
-                  target->name, target->fragment});
+  SectionEdit edit = AttributeEdit(attribute, html_, SectionEdit::Kind::kLink);
+  edit.name = target->name;
+  edit.fragment = target->fragment;
+  Add(std::move(edit));
 }
 
 void Planner::PlanEmbed(const GumboAttribute& attribute) {
   std::optional<BookReference> file =
       ResolveBookReference(name_, attribute.value);
   if (!file || file->name == name_) return;
-  std::size_t begin, end;
-  AttributeSpan(attribute, html_, &begin, &end);
-  Add(SectionEdit{SectionEdit::Kind::kEmbed, begin, end, OriginalName(attribute),
-                  file->name, ""});
+  SectionEdit edit = AttributeEdit(attribute, html_, SectionEdit::Kind::kEmbed);
+  edit.name = file->name;
+  Add(std::move(edit));
 }
 
 void Planner::PlanStyleAttribute(const GumboAttribute& attribute) {
   std::string css = hooks_.EmbedCssUrls(attribute.value);
-  if (css == attribute.value) return;
-  std::size_t begin, end;
-  AttributeSpan(attribute, html_, &begin, &end);
-  Add(SectionEdit{SectionEdit::Kind::kReplace, begin, end,
-                  OriginalName(attribute) + "=" + QuotedAttribute(css), "", ""});
+  if (css != attribute.value) Add(NewValueEdit(attribute, html_, css));
 }
 
 // <div/> in XHTML is an empty div; HTML would keep it open, so it is closed

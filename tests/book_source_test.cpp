@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"ch1.xhtml", "http://example.org/a.png", nullptr, "", false},
         ResolveCase{"ch1.xhtml", "mailto:a@example.org", nullptr, "", false},
         ResolveCase{"ch1.xhtml", "data:image/png;base64,AA==", nullptr, "", false},
-        ResolveCase{"ch1.xhtml", "a%00b.png", nullptr, "", false}));
+        ResolveCase{"ch1.xhtml", "a%00b.png", "a%00b.png", "", false}));
 
 TEST(FolderBookSourceTest, ReadsRegularFilesAndNamesThemInMessages) {
   TempDir dir;

@@ -108,27 +108,31 @@ INSTANTIATE_TEST_SUITE_P(
                    {"content.opf", PackageWithSpine("")}}}),
     [](const ::testing::TestParamInfo<WrongCase>& info) { return info.param.name; });
 
-TEST(EpubTest, AMissingMemberStopsWithItsNameInsideTheEpub) {
+struct StopCase {
+  const char* name;
+  const char* href_b;  // the second document's href in the package
+  const char* named;   // the name inside the EPUB that the message gives
+};
+
+class EpubStopTest : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(EpubStopTest, StopsWithTheNameInsideTheEpubAndLeavesNothing) {
   TempDir dir;
-  WriteZip(dir / "book.epub", SmallEpub("text/a.xhtml", "text/b.xhtml"));
+  WriteZip(dir / "book.epub", SmallEpub("text/a.xhtml", GetParam().href_b));
   ProgramResult result = RunProgram({ConvertToolPath(), dir / "book.epub"});
   EXPECT_EQ(2, result.exit_status);
-  EXPECT_EQ("Fatal error! Unable to open file: " + (dir / "book.epub") +
-                "/OEBPS/text/b.xhtml\n",
+  EXPECT_EQ("Fatal error! Unable to open file: " + (dir / "book.epub") + "/" +
+                GetParam().named + "\n",
             result.standard_error);
   EXPECT_EQ(std::vector<std::string>{"book.epub"}, ListFolder(dir.path()));
 }
 
-TEST(EpubTest, ADocumentOutsideTheArchivesRootStopsTheSameWay) {
-  TempDir dir;
-  WriteZip(dir / "book.epub", SmallEpub("text/a.xhtml", "../../b.xhtml"));
-  ProgramResult result = RunProgram({ConvertToolPath(), dir / "book.epub"});
-  EXPECT_EQ(2, result.exit_status);
-  EXPECT_EQ("Fatal error! Unable to open file: " + (dir / "book.epub") +
-                "/OEBPS/../../b.xhtml\n",
-            result.standard_error);
-  EXPECT_EQ(std::vector<std::string>{"book.epub"}, ListFolder(dir.path()));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, EpubStopTest,
+    ::testing::Values(
+        StopCase{"MissingMember", "text/b.xhtml", "OEBPS/text/b.xhtml"},
+        StopCase{"OutsideTheRoot", "../../b.xhtml", "OEBPS/../../b.xhtml"}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 TEST(EpubTest, MetadataNamesThePackagesCreatorAndTitle) {
   TempDir dir;
