@@ -16,9 +16,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "conversion/book_source.h"
 #include "conversion/driver.h"
 #include "conversion/report.h"
@@ -28,15 +28,8 @@ namespace {
 constexpr int kDocuments = 20000;
 constexpr std::size_t kDocumentSize = 5000;
 
-class SilentReporter : public leafwright::Reporter {
- public:
-  void ReportMessage(const std::string&) override {}
-  void FatalStop(const std::string&) override {}
-};
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using leafwright::bench::SilentReporter;
+using leafwright::bench::WriteFile;
 
 std::string DocumentName(int number) {
   return "text/c" + std::to_string(number) + ".xhtml";
