@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build test run install bench bench-package clean
+.PHONY: all deps configure build test run install bench bench-package bench-complete clean
 
 all: build
 
@@ -37,6 +37,10 @@ bench: configure
 bench-package: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target bench_package
 	@$(BUILD)/bench_package
+
+bench-complete: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target bench_complete_book
+	@$(BUILD)/bench_complete_book
 
 clean:
 	rm -rf $(BUILD)

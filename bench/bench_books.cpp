@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "bench/book_writer.h"
-#include "bench/temporary_folder.h"
+#include "bench/bench_support.h"
 
 namespace {
 

@@ -11,10 +11,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "bench/temporary_folder.h"
+#include "bench/bench_support.h"
 #include "conversion/driver.h"
 #include "conversion/report.h"
 
@@ -28,15 +27,8 @@ constexpr int kLargeEntries = 20000;
 constexpr double kLargestRatio = 5.0;
 constexpr int kRuns = 3;
 
-class SilentReporter : public leafwright::Reporter {
- public:
-  void ReportMessage(const std::string&) override {}
-  void FatalStop(const std::string&) override {}
-};
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using leafwright::bench::SilentReporter;
+using leafwright::bench::WriteFile;
 
 std::string ItemName(int number) { return "c" + std::to_string(number); }
 

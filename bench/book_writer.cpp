@@ -2,7 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+
+#include "bench/bench_support.h"
 
 namespace leafwright {
 namespace bench {
@@ -53,8 +54,9 @@ class Prose {
   std::uint32_t state_;
 };
 
-std::uint64_t WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+// Writes the file and returns its size.
+std::uint64_t WriteSizedFile(const std::string& path, const std::string& bytes) {
+  WriteFile(path, bytes);
   return bytes.size();
 }
 
@@ -189,8 +191,8 @@ WrittenBook WritePageChain(const std::string& folder, int pages,
   std::filesystem::create_directories(folder);
   for (int i = 0; i < pages; ++i) {
     book.files.push_back(PageName(i));
-    book.bytes +=
-        WriteFile(book.folder + PageName(i), ChainPage(i, pages, page_bytes));
+    book.bytes += WriteSizedFile(book.folder + PageName(i),
+                                 ChainPage(i, pages, page_bytes));
   }
   return book;
 }
@@ -202,12 +204,12 @@ WrittenBook WritePackage(const std::string& folder, int entries,
   book.input = book.folder + "book.opf";
   std::filesystem::create_directories(folder + "/text");
   book.files.push_back("book.opf");
-  book.bytes += WriteFile(book.input, PackageFile(entries));
+  book.bytes += WriteSizedFile(book.input, PackageFile(entries));
   for (int i = 0; i < entries; ++i) {
     std::string name = "text/" + ItemName(i) + ".html";
     book.files.push_back(name);
-    book.bytes +=
-        WriteFile(book.folder + name, ContentDocument(i, document_bytes));
+    book.bytes += WriteSizedFile(book.folder + name,
+                                 ContentDocument(i, document_bytes));
   }
   return book;
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "conversion/body_copier.h"
+#include "conversion/book_source.h"
+#include "conversion/complete_book.h"
 #include "conversion/package_reader.h"
 
 namespace leafwright {
@@ -22,6 +24,18 @@ std::string HeaderText(const BookContext& book) {
       "<link href=\"stylesheet.css\" type=\"text/css\" "
       "rel=\"stylesheet\" />\n",
       book);
+}
+
+// The complete book of a package in a folder: the book's root is the
+// package's folder, or for an unpacked EPUB the folder that holds META-INF.
+ConversionOutcome ConvertCompleteFolderPackage(const PackageContents& contents,
+                                               TextFile& input, TextFile& output,
+                                               const BookContext& book,
+                                               Reporter& reporter) {
+  std::string root = FolderBookRoot(book.input_file_name);
+  FolderBookSource source(root);
+  return ConvertCompletePackage(source, book.book_folder.substr(root.size()),
+                                contents, input, output, book, reporter);
 }
 
 }  // namespace
@@ -41,6 +55,9 @@ std::string ReadPackageText(TextFile& package, std::size_t limit) {
 ConversionOutcome ConvertPackage(TextFile& input, TextFile& output,
                                  const BookContext& book, Reporter& reporter) {
   PackageContents contents = ReadPackage(ReadPackageText(input));
+  if (book.complete) {
+    return ConvertCompleteFolderPackage(contents, input, output, book, reporter);
+  }
   if (contents.documents.empty()) {
     return RejectWrongFormat(input, output, reporter);
   }

@@ -183,11 +183,13 @@ int TextFile::OpenCommon(State state, int (TextFile::*open)()) {
 }
 
 int TextFile::OpenForReading() {
-  fd_ = open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a FIFO must not wait for its writer; only regular
+  // files are read, so a pipe, a device or a folder fails at once.
+  fd_ = open(name_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) return OpenFailureCode(errno, name_);
   struct stat st;
   if (fstat(fd_, &st) != 0) return FailureCodeFromErrno(errno);
-  if (S_ISDIR(st.st_mode)) return 5;
+  if (!S_ISREG(st.st_mode)) return 5;
   return LockFile(fd_, LOCK_SH);
 }
 

@@ -569,5 +569,15 @@ TEST_F(ReplaceTest, ADeviceIsWrittenDirectlyAndItsFailuresAreRaised) {
   null_output.CloseText();
 }
 
+TEST(TextFileReadTest, APipeOrADeviceIsRefusedWithoutWaiting) {
+  testing::TempDir dir;
+  ASSERT_EQ(0, mkfifo((dir / "pipe.html").c_str(), 0600));
+  TextFile pipe(dir / "pipe.html");
+  EXPECT_EQ(5, pipe.OpenRead());  // returns at once: no writer is awaited
+  EXPECT_FALSE(pipe.IsOpen());
+  TextFile device("/dev/zero");
+  EXPECT_EQ(5, device.OpenRead());
+}
+
 }  // namespace
 }  // namespace leafwright

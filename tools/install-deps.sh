@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages that building and testing need, when missing.
 set -e
-packages="cmake make g++ pkg-config libexpat1-dev libgtest-dev qt6-base-dev"
+packages="cmake make g++ pkg-config libexpat1-dev libgtest-dev qt6-base-dev libzip-dev libgumbo-dev chromium"
 if ! command -v dpkg-query > /dev/null 2>&1; then
   echo "Not a Debian system: make sure these are installed: $packages" >&2
   exit 0
