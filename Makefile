@@ -9,7 +9,7 @@ SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build test test-sanitized fuzz run install bench-package clean
+.PHONY: all deps configure build test test-sanitized fuzz run install bench bench-package bench-complete clean
 
 all: build
 
@@ -45,9 +45,22 @@ run: build
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
+# Times the command-line tool on books of about 100 and 200 MB against cat,
+# then checks that package time grows linearly with the spine.
+bench: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target leafwright-convert bench_books bench_package
+	@status=0; \
+	$(BUILD)/bench_books $(BUILD)/leafwright-convert || status=1; \
+	$(BUILD)/bench_package || status=1; \
+	exit $$status
+
 bench-package: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target bench_package
 	@$(BUILD)/bench_package
+
+bench-complete: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target bench_complete_book
+	@$(BUILD)/bench_complete_book
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

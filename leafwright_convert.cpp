@@ -1,11 +1,14 @@
 // leafwright-convert: the window's conversion, without the window.
 //
-//   leafwright-convert [-a AUTHOR] [-t TITLE] [-o OUTPUT] INPUT
+//   leafwright-convert [-a AUTHOR] [-t TITLE] [-o OUTPUT] [--complete] INPUT
 //
-// INPUT is the book's first file ("...cover.html" or a ".opf" package); it is
-// made absolute, as the window's open dialog would give it.  Without -a and
-// -t the window's initial texts are used; -o names the output as the save
-// dialog would.  The success message goes to standard output, every other
+// INPUT is the book's first file ("...cover.html", a ".opf" package or an
+// ".epub"); it is made absolute, as the window's open dialog would give it.
+// Without -a and -t the window's initial texts are used (and in their place
+// the book's own creator and title, where it names them); -o names the
+// output as the save dialog would; --complete asks for the complete book, as
+// the save dialog's "Web page, complete" filter does (an EPUB always gives
+// it).  The success message goes to standard output, every other
 // message to standard error.  Exit status: 0 success, 1 wrong format, 2 a
 // fatal stop or a file failure, 64 bad usage.
 
@@ -30,19 +33,27 @@ constexpr int kExitFailure = 2;
 constexpr int kExitUsage = 64;
 
 const char kUsage[] =
-    "usage: leafwright-convert [-a AUTHOR] [-t TITLE] [-o OUTPUT] INPUT";
+    "usage: leafwright-convert [-a AUTHOR] [-t TITLE] [-o OUTPUT] [--complete] "
+    "INPUT";
 
 const char kHelp[] =
     "Joins a book stored as many HTML files into one HTML file.\n"
     "\n"
     "  INPUT               the book's first file: a page chain's "
-    "\"...cover.html\"\n"
-    "                      or an OEB/OPF package \"*.opf\"\n"
-    "  -a, --author AUTHOR the author (default \"Type here book author\")\n"
-    "  -t, --title TITLE   the title (default \"Type here book title\")\n"
+    "\"...cover.html\",\n"
+    "                      an OEB/OPF package \"*.opf\" or an EPUB "
+    "\"*.epub\"\n"
+    "  -a, --author AUTHOR the author (default: the book's creator, else\n"
+    "                      \"Type here book author\")\n"
+    "  -t, --title TITLE   the title (default: the book's title, else\n"
+    "                      \"Type here book title\")\n"
     "  -o, --output OUTPUT the joined book's file name (default: in the "
     "book's\n"
     "                      folder, \"AUTHOR - TITLE.html\")\n"
+    "      --complete      the complete book: one file whose pictures, "
+    "styles and\n"
+    "                      links work wherever it is saved (always for an "
+    "EPUB)\n"
     "  -h, --help          this text\n"
     "      --version       the version\n"
     "\n"
@@ -103,13 +114,14 @@ int main(int argc, char** argv) {
   request.author = leafwright::kInitialAuthor;
   request.title = leafwright::kInitialTitle;
 
-  enum { kVersionOption = 1000 };
+  enum { kVersionOption = 1000, kCompleteOption };
   const option options[] = {
       {"author", required_argument, nullptr, 'a'},
       {"title", required_argument, nullptr, 't'},
       {"output", required_argument, nullptr, 'o'},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, kVersionOption},
+      {"complete", no_argument, nullptr, kCompleteOption},
       {nullptr, 0, nullptr, 0},
   };
   opterr = 0;
@@ -126,6 +138,9 @@ int main(int argc, char** argv) {
       case 'h':
         std::cout << kUsage << "\n\n" << kHelp;
         return kExitSuccess;
+      case kCompleteOption:
+        request.complete = true;
+        break;
       case kVersionOption:
         std::cout << "leafwright-convert " << LEAFWRIGHT_VERSION << std::endl;
         return kExitSuccess;

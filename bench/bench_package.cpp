@@ -8,14 +8,12 @@
 // for every spine entry would take about sixteen.  Exits 1 when the ratio is
 // 5 or more, or when a conversion does not succeed.
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "conversion/driver.h"
 #include "conversion/report.h"
 
@@ -29,15 +27,8 @@ constexpr int kLargeEntries = 20000;
 constexpr double kLargestRatio = 5.0;
 constexpr int kRuns = 3;
 
-class SilentReporter : public leafwright::Reporter {
- public:
-  void ReportMessage(const std::string&) override {}
-  void FatalStop(const std::string&) override {}
-};
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using leafwright::bench::SilentReporter;
+using leafwright::bench::WriteFile;
 
 std::string ItemName(int number) { return "c" + std::to_string(number); }
 
@@ -110,14 +101,9 @@ int RunBenchmark(const std::string& root) {
 }  // namespace
 
 int main() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "leafwright-bench-XXXXXX")
-          .string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    std::perror("bench_package: mkdtemp");
-    return 1;
-  }
-  int status = RunBenchmark(pattern);
-  std::filesystem::remove_all(pattern);
+  std::string folder = leafwright::bench::MakeTemporaryFolder("bench_package");
+  if (folder.empty()) return 1;
+  int status = RunBenchmark(folder);
+  std::filesystem::remove_all(folder);
   return status;
 }

@@ -41,6 +41,9 @@ struct BookContext {
   std::string output_file_name;
   std::string author;
   std::string title;
+  // The complete book is asked for (a package folder joins it only then; an
+  // EPUB always does).
+  bool complete = false;
 };
 
 // text with every '&', '<', '>' and '"' written as "&amp;", "&lt;", "&gt;"

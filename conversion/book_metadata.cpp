@@ -5,6 +5,7 @@
 #include <string>
 
 #include "conversion/driver.h"
+#include "conversion/epub.h"
 #include "conversion/package.h"
 #include "conversion/package_reader.h"
 #include "conversion/text_file.h"
@@ -28,10 +29,12 @@ BookMetadata PackageMetadata(const std::string& package_file_name) {
 }  // namespace
 
 BookMetadata ReadBookMetadata(const std::string& input_file_name) {
-  if (ChooseBookKind(input_file_name) != BookKind::kPackage) {
+  BookKind kind = ChooseBookKind(input_file_name);
+  if (kind != BookKind::kPackage && kind != BookKind::kEpub) {
     return BookMetadata();
   }
   try {
+    if (kind == BookKind::kEpub) return ReadEpubMetadata(input_file_name);
     return PackageMetadata(input_file_name);
   } catch (const std::exception&) {
     return BookMetadata();

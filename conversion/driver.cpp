@@ -1,5 +1,8 @@
 #include "conversion/driver.h"
 
+#include "conversion/book_metadata.h"
+#include "conversion/complete_page_chain.h"
+#include "conversion/epub.h"
 #include "conversion/package.h"
 #include "conversion/page_chain.h"
 #include "conversion/text_file.h"
@@ -7,23 +10,42 @@
 namespace leafwright {
 namespace {
 
+// The request with the book's own creator and title in place of the boxes'
+// initial texts, where the book names them.
+ConversionRequest WithTextsOfTheBook(const ConversionRequest& request) {
+  ConversionRequest named = request;
+  if (request.author != kInitialAuthor && request.title != kInitialTitle) {
+    return named;
+  }
+  BookMetadata metadata = ReadBookMetadata(request.input_file_name);
+  if (request.author == kInitialAuthor && !metadata.creator.empty()) {
+    named.author = metadata.creator;
+  }
+  if (request.title == kInitialTitle && !metadata.title.empty()) {
+    named.title = metadata.title;
+  }
+  return named;
+}
+
 // Opens the input, creates the output and runs the mode that the input's name
 // chooses.  A fatal failure leaves by FatalStopRequest, a file failure by
 // EInOutError; either way both TextFiles release their files on the way out
 // and the output's name keeps what it held before.
 ConversionOutcome RunConversion(const ConversionRequest& request,
                                 Reporter& reporter) {
-  BookContext book;
-  book.input_file_name = request.input_file_name;
-  book.book_folder = BookFolder(request.input_file_name);
-  book.author = request.author;
-  book.title = request.title;
-
-  TextFile input(book.input_file_name);
+  TextFile input(request.input_file_name);
   if (input.OpenRead() != 0) {
-    RaiseFatalStop("Fatal error! Unable to open file: " + book.input_file_name);
+    RaiseFatalStop("Fatal error! Unable to open file: " +
+                   request.input_file_name);
   }
-  book.output_file_name = OutputFileName(request);
+  ConversionRequest named = WithTextsOfTheBook(request);
+  BookContext book;
+  book.input_file_name = named.input_file_name;
+  book.book_folder = BookFolder(named.input_file_name);
+  book.author = named.author;
+  book.title = named.title;
+  book.complete = named.complete;
+  book.output_file_name = OutputFileName(named);
   TextFile output(book.output_file_name);
   if (output.OpenReplace() != 0) {
     RaiseFatalStop("Fatal error! Unable to create file: " +
@@ -31,9 +53,14 @@ ConversionOutcome RunConversion(const ConversionRequest& request,
   }
   switch (ChooseBookKind(book.input_file_name)) {
     case BookKind::kPageChain:
+      if (book.complete) {
+        return ConvertCompletePageChain(input, output, book, reporter);
+      }
       return ConvertPageChain(input, output, book, reporter);
     case BookKind::kPackage:
       return ConvertPackage(input, output, book, reporter);
+    case BookKind::kEpub:
+      return ConvertEpub(input, output, book, reporter);
     case BookKind::kUnknown:
       break;
   }
@@ -91,9 +118,9 @@ BookKind ChooseBookKind(const std::string& input_file_name) {
   if (FirstOccurrenceEnds(input_file_name, "cover.html")) {
     return BookKind::kPageChain;
   }
-  if (FirstOccurrenceEnds(AsciiLowerCase(input_file_name), ".opf")) {
-    return BookKind::kPackage;
-  }
+  std::string lower = AsciiLowerCase(input_file_name);
+  if (FirstOccurrenceEnds(lower, ".opf")) return BookKind::kPackage;
+  if (FirstOccurrenceEnds(lower, ".epub")) return BookKind::kEpub;
   return BookKind::kUnknown;
 }
 

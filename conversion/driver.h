@@ -3,9 +3,15 @@
 // It checks that an input was selected, derives the book's folder, opens the
 // input, decides the output's name, creates the output and hands both files to
 // the conversion mode chosen by the end of the input's path: "cover.html" is a
-// page chain, ".opf" (in any letter case) a package, anything else is
-// rejected as a wrong format.  The modes end through book_frame.h and never
-// call back into the driver.
+// page chain, ".opf" (in any letter case) a package, ".epub" (likewise) an
+// EPUB, anything else is rejected as a wrong format.  The modes end through
+// book_frame.h and never call back into the driver.
+//
+// Where the author or the title is still the box's initial text, the book's
+// own creator or title (book_metadata.h) takes its place, in the joined book
+// and in the default output name.  With ConversionRequest::complete a
+// package or a page chain is joined as the complete book (complete_book.h),
+// whose pictures, styles and links work wherever it is saved.
 //
 // The output is written as a replacement (TextFile::OpenReplace): a file that
 // already stands at the output's name keeps its bytes unless the conversion
@@ -55,11 +61,11 @@ std::string DefaultOutputName(const std::string& author,
 // BookFolder followed by the default output name.
 std::string OutputFileName(const ConversionRequest& request);
 
-enum class BookKind { kPageChain, kPackage, kUnknown };
+enum class BookKind { kPageChain, kPackage, kEpub, kUnknown };
 
-// Chooses the mode by the first occurrence of "cover.html" (then ".opf") in the
-// input path: it must end the path.  "cover.html" is matched as it is written,
-// ".opf" in any letter case (".OPF", ".Opf").
+// Chooses the mode by the first occurrence of "cover.html" (then ".opf", then
+// ".epub") in the input path: it must end the path.  "cover.html" is matched
+// as it is written, ".opf" and ".epub" in any letter case (".OPF", ".Epub").
 BookKind ChooseBookKind(const std::string& input_file_name);
 
 }  // namespace leafwright

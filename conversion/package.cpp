@@ -4,8 +4,11 @@
 #include "conversion/package.h"
 
 #include <string>
+#include <string_view>
 
 #include "conversion/body_copier.h"
+#include "conversion/book_source.h"
+#include "conversion/complete_book.h"
 #include "conversion/package_reader.h"
 
 namespace leafwright {
@@ -23,11 +26,29 @@ std::string HeaderText(const BookContext& book) {
       book);
 }
 
+// The complete book of a package in a folder: the book's root is the
+// package's folder, or for an unpacked EPUB the folder that holds META-INF.
+ConversionOutcome ConvertCompleteFolderPackage(const PackageContents& contents,
+                                               TextFile& input, TextFile& output,
+                                               const BookContext& book,
+                                               Reporter& reporter) {
+  std::string root = FolderBookRoot(book.input_file_name);
+  FolderBookSource source(root);
+  return ConvertCompletePackage(source, book.book_folder.substr(root.size()),
+                                contents, input, output, book, reporter);
+}
+
 }  // namespace
 
 std::string ReadPackageText(TextFile& package, std::size_t limit) {
   std::string text;
-  while (text.size() < limit && !package.AtEnd()) text += package.NextChar();
+  while (text.size() < limit) {
+    std::string_view block = package.BufferedText();
+    if (block.empty()) break;  // the end of the package's text
+    block = block.substr(0, limit - text.size());
+    text += block;
+    package.Skip(block.size());
+  }
   return text;
 }
 
@@ -38,6 +59,9 @@ ConversionOutcome ConvertPackage(TextFile& input, TextFile& output,
     return RejectWrongFormat(input, output, reporter);
   }
   PackageContents contents = ReadPackage(package_text);
+  if (book.complete) {
+    return ConvertCompleteFolderPackage(contents, input, output, book, reporter);
+  }
   if (contents.documents.empty()) {
     return RejectWrongFormat(input, output, reporter);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "conversion/package_readings.h"
+#include "conversion/url_escapes.h"
 
 namespace leafwright {
 namespace {
@@ -46,33 +47,6 @@ const XML_Char* Attribute(const XML_Char** attributes, std::string_view name) {
     if (name == attributes[0]) return attributes[1];
   }
   return nullptr;
-}
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// url with every "%XY" (two hexadecimal digits, not "%00") replaced by that
-// byte.
-std::string DecodePercentEscapes(std::string_view url) {
-  std::string decoded;
-  decoded.reserve(url.size());
-  for (std::size_t i = 0; i < url.size(); ++i) {
-    if (url[i] == '%' && i + 2 < url.size()) {
-      int high = HexDigitValue(url[i + 1]);
-      int low = HexDigitValue(url[i + 2]);
-      if (high >= 0 && low >= 0 && (high | low) != 0) {
-        decoded += static_cast<char>(high * 16 + low);
-        i += 2;
-        continue;
-      }
-    }
-    decoded += url[i];
-  }
-  return decoded;
 }
 
 // The document that an item's href names: the URL without its fragment and

@@ -683,8 +683,9 @@ TEST(PackageCommandLineTest, ReadOnlyBookFolderWithTheOutputElsewhere) {
             kSuccess + (elsewhere / "book.html") + "\n");
   EXPECT_EQ(ListFolder(dir.path()), before);
   EXPECT_EQ(ListFolder(elsewhere.path()), std::vector<std::string>{"book.html"});
-  EXPECT_TRUE(SameBytes(PackageHeader("Type here book author",
-                                      "Type here book title") +
+  // No -t: the package's own title "T" stands in the header; it names no
+  // creator, so the author stays the initial text.
+  EXPECT_TRUE(SameBytes(PackageHeader("Type here book author", "T") +
                             "TWO\nONE\n\nTWO\n\n</body>\n</html>",
                         ReadBytes(elsewhere / "book.html")));
 }

@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -113,6 +114,11 @@ std::string ConvertToolPath();
 // The command-line tool built to behave as on a file system without unnamed
 // temporary files.
 std::string NamedTemporariesConvertToolPath();
+
+// Where the blocks that a TextFile reads meet: the offsets of the last byte
+// of its first block (the smaller one) and of its second, and of the first
+// byte after each.
+std::vector<std::size_t> BlockBoundaryOffsets();
 
 }  // namespace testing
 }  // namespace leafwright

@@ -15,16 +15,20 @@ echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): converting the sa
 # The books are converted in a copy, so that the package's temporary file and
 # the joined books stay out of the source tree.
 examples="$build/examples"
-rm -rf "$examples/chain" "$examples/package"
-mkdir -p "$examples"
+rm -rf "$examples/chain" "$examples/package" "$examples/epub"
+mkdir -p "$examples/epub"
 cp -R "$source_dir/examples/chain" "$source_dir/examples/package" "$examples/"
+cp "$source_dir/examples/lighthouse.epub" "$examples/epub/"
 
 status=0
 "$build/leafwright-convert" -a "Ada Quill" -t "The Lantern Keeper" \
   -o "$examples/chain/book.html" "$examples/chain/cover.html" || status=1
 "$build/leafwright-convert" -a "Tomas Fern" -t "A Small Book of Leaves" \
   -o "$examples/package/book.html" "$examples/package/book.opf" || status=1
+# The EPUB names its own author and title, and always gives the complete book.
+"$build/leafwright-convert" -o "$examples/epub/book.html" \
+  "$examples/epub/lighthouse.epub" || status=1
 if [ $status -eq 0 ]; then
-  echo "The joined books are $examples/chain/book.html and $examples/package/book.html; open them in a web browser."
+  echo "The joined books are $examples/chain/book.html, $examples/package/book.html and $examples/epub/book.html; open them in a web browser."
 fi
 exit $status

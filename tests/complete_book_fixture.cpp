@@ -1,0 +1,146 @@
+#include "tests/complete_book_fixture.h"
+
+#include <gumbo.h>
+
+#include "conversion/book_source.h"
+#include "conversion/complete_book.h"
+#include "conversion/epub_archive.h"
+#include "conversion/text_file.h"
+
+namespace leafwright {
+namespace testing {
+namespace {
+
+std::string AttributeOf(const GumboElement& element, const char* name) {
+  const GumboAttribute* attribute = gumbo_get_attribute(&element.attributes, name);
+  return attribute == nullptr ? std::string() : attribute->value;
+}
+
+void AppendText(const GumboNode& node, std::string* text) {
+  if (node.type == GUMBO_NODE_TEXT || node.type == GUMBO_NODE_WHITESPACE) {
+    *text += node.v.text.text;
+  } else if (node.type == GUMBO_NODE_ELEMENT) {
+    const GumboVector& children = node.v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+      AppendText(*static_cast<const GumboNode*>(children.data[i]), text);
+    }
+  }
+}
+
+void CollectElements(const GumboNode& node, std::vector<ElementFacts>* out) {
+  if (node.type != GUMBO_NODE_ELEMENT) return;
+  const GumboElement& element = node.v.element;
+  ElementFacts facts;
+  facts.tag = element.tag == GUMBO_TAG_UNKNOWN
+                  ? "?"
+                  : gumbo_normalized_tagname(element.tag);
+  facts.id = AttributeOf(element, "id");
+  facts.href = AttributeOf(element, "href");
+  facts.src = AttributeOf(element, "src");
+  facts.dir = AttributeOf(element, "dir");
+  facts.lang = AttributeOf(element, "lang");
+  if (element.tag == GUMBO_TAG_SECTION) AppendText(node, &facts.text);
+  out->push_back(facts);
+  for (unsigned i = 0; i < element.children.length; ++i) {
+    CollectElements(*static_cast<const GumboNode*>(element.children.data[i]), out);
+  }
+}
+
+int Base64Value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+}  // namespace
+
+std::string SampleEpubPath() {
+  return std::string(LEAFWRIGHT_SOURCE_DIR) + "/examples/lighthouse.epub";
+}
+
+const std::vector<std::string>& SampleSpine() {
+  static const std::vector<std::string> spine = {
+      "OEBPS/contents.xhtml", "OEBPS/text/chapter1.xhtml",
+      "OEBPS/text/chapter2.xhtml", "OEBPS/text/chapter3.xhtml"};
+  return spine;
+}
+
+std::string JoinSampleEpub(const TempDir& dir) {
+  EpubArchive archive(SampleEpubPath());
+  EXPECT_EQ(0, archive.Open());
+  BookContext book;
+  book.author = "Mira Holt";
+  book.title = "The Lighthouse Letters";
+  book.output_file_name = dir / "book.html";
+  TextFile output(book.output_file_name);
+  EXPECT_EQ(0, output.OpenReplace());
+  WriteCompleteBook(archive, SampleSpine(), book, output);
+  output.CloseText();
+  return ReadBytes(book.output_file_name);
+}
+
+std::string JoinFolderBook(const std::string& root,
+                           const std::vector<std::string>& documents,
+                           const std::string& output_name) {
+  FolderBookSource source(root);
+  BookContext book;
+  book.author = "A";
+  book.title = "T";
+  book.output_file_name = root + output_name;
+  TextFile output(book.output_file_name);
+  EXPECT_EQ(0, output.OpenReplace());
+  WriteCompleteBook(source, documents, book, output);
+  output.CloseText();
+  return ReadBytes(book.output_file_name);
+}
+
+std::vector<ElementFacts> ElementsOf(const std::string& html) {
+  GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions,
+                                                 html.data(), html.size());
+  std::vector<ElementFacts> elements;
+  CollectElements(*output->root, &elements);
+  gumbo_destroy_output(&kGumboDefaultOptions, output);
+  return elements;
+}
+
+std::vector<std::string> DataUrisIn(const std::string& html) {
+  std::vector<std::string> uris;
+  for (std::size_t at = html.find("data:"); at != std::string::npos;
+       at = html.find("data:", at + 5)) {
+    std::size_t end = html.find_first_of("\"') \n", at);
+    uris.push_back(html.substr(at, end - at));
+  }
+  return uris;
+}
+
+std::string DecodeDataUri(const std::string& uri) {
+  std::size_t comma = uri.find(";base64,");
+  if (uri.rfind("data:", 0) != 0 || comma == std::string::npos) {
+    ADD_FAILURE() << "not a base64 data: URI: " << uri.substr(0, 60);
+    return std::string();
+  }
+  std::string bytes;
+  unsigned group = 0;
+  int bits = 0;
+  for (char c : uri.substr(comma + 8)) {
+    if (c == '=') break;
+    int value = Base64Value(c);
+    if (value < 0) {
+      ADD_FAILURE() << "not base64: " << c;
+      return std::string();
+    }
+    group = (group << 6) | static_cast<unsigned>(value);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      bytes += static_cast<char>((group >> bits) & 0xff);
+    }
+  }
+  return bytes;
+}
+
+}  // namespace testing
+}  // namespace leafwright

@@ -1,0 +1,48 @@
+#include "conversion/data_uri.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace leafwright {
+namespace {
+
+TEST(AppendBase64Test, EncodesWithPadding) {
+  const std::pair<std::string, std::string> kCases[] = {
+      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {std::string("\0\xff\xfe", 3), "AP/+"}};
+  for (const auto& [bytes, encoded] : kCases) {
+    std::string out = "x";
+    AppendBase64(bytes, &out);
+    EXPECT_EQ("x" + encoded, out);
+  }
+  EXPECT_EQ("data:text/css;base64,Ynt9", DataUri("text/css", "b{}"));
+}
+
+TEST(MimeTypeOfTest, ComesFromTheExtensionOrTheFirstBytes) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* type;
+  } kCases[] = {
+      {"images/a.PNG", "", "image/png"},
+      {"a.jpeg", "", "image/jpeg"},
+      {"fonts/f.woff2", "", "font/woff2"},
+      {"s/book.css", "", "text/css"},
+      {"pic.svg", "", "image/svg+xml"},
+      {"dir.v2/picture", std::string("\x89PNG\r\n\x1a\n", 8), "image/png"},
+      {"picture", "\xff\xd8\xff\xe0", "image/jpeg"},
+      {"picture", "GIF89a..", "image/gif"},
+      {"picture", std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), "image/webp"},
+      {"drawing", "<?xml version=\"1.0\"?>\n<svg xmlns=\"...\"/>", "image/svg+xml"},
+      {"font", std::string("\0\1\0\0\0\x10", 6), "font/ttf"},
+      {"unknown.bin", "plain words", "application/octet-stream"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(c.type, MimeTypeOf(c.name, c.bytes)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace leafwright

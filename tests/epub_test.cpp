@@ -1,0 +1,153 @@
+#include "conversion/epub.h"
+
+#include <string>
+#include <vector>
+
+#include "conversion/book_metadata.h"
+#include "conversion/driver.h"
+#include "tests/complete_book_fixture.h"
+#include "tests/test_support.h"
+#include "tests/zip_fixture.h"
+
+namespace leafwright {
+namespace {
+
+using testing::ContainerXml;
+using testing::ConvertToolPath;
+using testing::ListFolder;
+using testing::ProgramResult;
+using testing::ReadBytes;
+using testing::RunProgram;
+using testing::SameBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+using testing::WriteZip;
+using testing::ZipMembers;
+
+const char kSampleOutput[] = "Mira Holt - The Lighthouse Letters.html";
+
+std::string PackageWithSpine(const std::string& hrefs_as_items) {
+  return "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\">"
+         "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+         "<dc:title>Small</dc:title><dc:creator>Ann</dc:creator></metadata>"
+         "<manifest>" + hrefs_as_items + "</manifest><spine>"
+         "<itemref idref=\"a\"/><itemref idref=\"b\"/></spine></package>";
+}
+
+// An EPUB whose package (OEBPS/content.opf) lists a and b with these hrefs.
+ZipMembers SmallEpub(const std::string& href_a, const std::string& href_b) {
+  return {{"mimetype", "application/epub+zip"},
+          {"META-INF/container.xml", ContainerXml("OEBPS/content.opf")},
+          {"OEBPS/content.opf",
+           PackageWithSpine("<item id=\"a\" href=\"" + href_a + "\"/>"
+                            "<item id=\"b\" href=\"" + href_b + "\"/>")},
+          {"OEBPS/text/a.xhtml", "<html><body><p>A</p></body></html>"}};
+}
+
+TEST(EpubTest, TheSampleJoinsAsTheCompleteBookBesideTheEpub) {
+  TempDir dir;
+  WriteBytes(dir / "lighthouse.epub", ReadBytes(testing::SampleEpubPath()));
+  ProgramResult result = RunProgram({ConvertToolPath(), dir / "lighthouse.epub"});
+  EXPECT_EQ(0, result.exit_status) << result.standard_error;
+  EXPECT_EQ("Successfully make file " + (dir / kSampleOutput) + "\n",
+            result.standard_output);
+  EXPECT_EQ("", result.standard_error);
+  EXPECT_EQ((std::vector<std::string>{kSampleOutput, "lighthouse.epub"}),
+            ListFolder(dir.path()));
+  TempDir other;
+  EXPECT_TRUE(SameBytes(testing::JoinSampleEpub(other),
+                        ReadBytes(dir / kSampleOutput)));
+}
+
+TEST(EpubTest, TheEndingCountsInAnyLetterCaseAndTypedTextsWin) {
+  TempDir dir;
+  WriteBytes(dir / "Book.EPUB", ReadBytes(testing::SampleEpubPath()));
+  testing::RecordingReporter reporter;
+  ConversionRequest request;
+  request.input_file_name = dir / "Book.EPUB";
+  request.author = "Someone & Co";
+  request.title = kInitialTitle;
+  EXPECT_EQ(ConversionOutcome::kSucceeded, ConvertBook(request, reporter));
+  std::string output = dir / "Someone & Co - The Lighthouse Letters.html";
+  EXPECT_EQ(std::vector<std::string>{"Successfully make file " + output},
+            reporter.messages);
+  EXPECT_NE(std::string::npos,
+            ReadBytes(output).find("<title>Someone &amp; Co - The Lighthouse "
+                                   "Letters</title>"));
+}
+
+struct WrongCase {
+  const char* name;
+  ZipMembers members;  // empty: a file that is not a zip at all
+};
+
+class EpubWrongFormatTest : public ::testing::TestWithParam<WrongCase> {};
+
+TEST_P(EpubWrongFormatTest, SaysSoAndLeavesNothing) {
+  TempDir dir;
+  if (GetParam().members.empty()) {
+    WriteBytes(dir / "book.epub", "<html>not a zip</html>");
+  } else {
+    WriteZip(dir / "book.epub", GetParam().members);
+  }
+  ProgramResult result = RunProgram({ConvertToolPath(), dir / "book.epub"});
+  EXPECT_EQ(1, result.exit_status);
+  EXPECT_EQ("Selected file have wrong format!\n", result.standard_error);
+  EXPECT_EQ(std::vector<std::string>{"book.epub"}, ListFolder(dir.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EpubWrongFormatTest,
+    ::testing::Values(
+        WrongCase{"NotAZip", {}},
+        WrongCase{"NoContainer", {{"OEBPS/content.opf", PackageWithSpine("")}}},
+        WrongCase{"NoPackage",
+                  {{"META-INF/container.xml", ContainerXml("OEBPS/content.opf")}}},
+        WrongCase{"SpineNamesNoDocument",
+                  {{"META-INF/container.xml", ContainerXml("content.opf")},
+                   {"content.opf", PackageWithSpine("")}}}),
+    [](const ::testing::TestParamInfo<WrongCase>& info) { return info.param.name; });
+
+struct StopCase {
+  const char* name;
+  const char* href_b;  // the second document's href in the package
+  const char* named;   // the name inside the EPUB that the message gives
+};
+
+class EpubStopTest : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(EpubStopTest, StopsWithTheNameInsideTheEpubAndLeavesNothing) {
+  TempDir dir;
+  WriteZip(dir / "book.epub", SmallEpub("text/a.xhtml", GetParam().href_b));
+  ProgramResult result = RunProgram({ConvertToolPath(), dir / "book.epub"});
+  EXPECT_EQ(2, result.exit_status);
+  EXPECT_EQ("Fatal error! Unable to open file: " + (dir / "book.epub") + "/" +
+                GetParam().named + "\n",
+            result.standard_error);
+  EXPECT_EQ(std::vector<std::string>{"book.epub"}, ListFolder(dir.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EpubStopTest,
+    ::testing::Values(
+        StopCase{"MissingMember", "text/b.xhtml", "OEBPS/text/b.xhtml"},
+        StopCase{"OutsideTheRoot", "../../b.xhtml", "OEBPS/../../b.xhtml"}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+
+TEST(EpubTest, MetadataNamesThePackagesCreatorAndTitle) {
+  TempDir dir;
+  WriteZip(dir / "small.epub", SmallEpub("text/a.xhtml", "text/a.xhtml"));
+  WriteBytes(dir / "broken.epub", "not a zip");
+  BookMetadata metadata = ReadBookMetadata(dir / "small.epub");
+  EXPECT_EQ("Ann", metadata.creator);
+  EXPECT_EQ("Small", metadata.title);
+  metadata = ReadBookMetadata(testing::SampleEpubPath());
+  EXPECT_EQ("Mira Holt", metadata.creator);
+  EXPECT_EQ("The Lighthouse Letters", metadata.title);
+  metadata = ReadBookMetadata(dir / "broken.epub");
+  EXPECT_EQ("", metadata.creator);
+  EXPECT_EQ("", metadata.title);
+}
+
+}  // namespace
+}  // namespace leafwright
