@@ -57,7 +57,7 @@ ConversionOutcome ReportSuccess(TextFile& output, const BookContext& book,
 ConversionOutcome RejectWrongFormat(TextFile& input, TextFile& output,
                                     Reporter& reporter) {
   reporter.ReportMessage(kWrongFormatMessage);
-  input.CloseText();
+  if (input.IsOpen()) input.CloseText();
   output.Discard();
   return ConversionOutcome::kWrongFormat;
 }

@@ -65,9 +65,9 @@ inline const std::string kBookFooter = "\n</body>\n</html>";
 ConversionOutcome ReportSuccess(TextFile& output, const BookContext& book,
                                 Reporter& reporter);
 
-// The wrong-format exit for a conversion whose input and output are open:
-// shows "Selected file have wrong format!", closes the input and discards the
-// output (a file that stood at the output's name before keeps its bytes).
+// The wrong-format exit for a conversion whose output is open: shows
+// "Selected file have wrong format!", closes the input (when it was opened:
+// an input of no known kind is not) and discards the output (a file that stood at the output's name before keeps its bytes).
 ConversionOutcome RejectWrongFormat(TextFile& input, TextFile& output,
                                     Reporter& reporter);
 

@@ -13,15 +13,12 @@
 namespace leafwright {
 namespace {
 
-// No package is read beyond this many bytes; a longer one names nothing.
-constexpr std::size_t kPackageReadLimit = 16 << 20;
-
 BookMetadata PackageMetadata(const std::string& package_file_name) {
   TextFile package(package_file_name);
   if (package.OpenRead() != 0) return BookMetadata();
-  std::string text = ReadPackageText(package, kPackageReadLimit + 1);
+  std::string text = ReadPackageText(package, kPackageSizeLimit + 1);
   package.CloseText();
-  if (text.size() > kPackageReadLimit) return BookMetadata();
+  if (text.size() > kPackageSizeLimit) return BookMetadata();
   PackageContents contents = ReadPackage(text);
   return BookMetadata{contents.creator, contents.title};
 }

@@ -33,8 +33,12 @@ ConversionRequest WithTextsOfTheBook(const ConversionRequest& request) {
 // and the output's name keeps what it held before.
 ConversionOutcome RunConversion(const ConversionRequest& request,
                                 Reporter& reporter) {
+  // The kind comes from the name alone, so an input of no known kind is
+  // never opened: whatever it is (a FIFO named notes.txt, say), it is of the
+  // wrong format at once.
+  const BookKind kind = ChooseBookKind(request.input_file_name);
   TextFile input(request.input_file_name);
-  if (input.OpenRead() != 0) {
+  if (kind != BookKind::kUnknown && input.OpenRead() != 0) {
     RaiseFatalStop("Fatal error! Unable to open file: " +
                    request.input_file_name);
   }
@@ -51,7 +55,7 @@ ConversionOutcome RunConversion(const ConversionRequest& request,
     RaiseFatalStop("Fatal error! Unable to create file: " +
                    book.output_file_name);
   }
-  switch (ChooseBookKind(book.input_file_name)) {
+  switch (kind) {
     case BookKind::kPageChain:
       if (book.complete) {
         return ConvertCompletePageChain(input, output, book, reporter);

@@ -54,8 +54,8 @@ std::string ReadPackageText(TextFile& package, std::size_t limit) {
 
 ConversionOutcome ConvertPackage(TextFile& input, TextFile& output,
                                  const BookContext& book, Reporter& reporter) {
-  std::string package_text = ReadPackageText(input, kPackageSizeLimit);
-  if (package_text.size() == kPackageSizeLimit && !input.AtEnd()) {
+  std::string package_text = ReadPackageText(input, kPackageSizeLimit + 1);
+  if (package_text.size() > kPackageSizeLimit) {
     return RejectWrongFormat(input, output, reporter);
   }
   PackageContents contents = ReadPackage(package_text);
@@ -67,7 +67,16 @@ ConversionOutcome ConvertPackage(TextFile& input, TextFile& output,
   }
   input.CloseText();
   output.WriteText(HeaderText(book));
+  // The book ends at its root (book_source.h): a document named by an
+  // absolute path, or one that climbs out of the root by "..", cannot be
+  // opened.
+  const std::string root = FolderBookRoot(book.input_file_name);
+  const std::string package_folder = book.book_folder.substr(root.size());
   for (const std::string& document : contents.documents) {
+    if (!JoinBookName(package_folder, document)) {
+      RaiseFatalStop("Fatal error! Unable to open file: " + book.book_folder +
+                     document);
+    }
     AppendDocumentBody(book.book_folder + document, output);
   }
   output.WriteText(kBookFooter);

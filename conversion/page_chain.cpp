@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+#include "conversion/book_source.h"
+
 namespace leafwright {
 namespace {
 
@@ -26,6 +28,10 @@ constexpr int kLinkMarkPlace = 64;
 constexpr int kLinkNamePlace = 174;
 constexpr char kLinkMark = 'a';
 constexpr char kLinkNameEnd = '"';
+// No longer name can be opened (a path holds fewer than PATH_MAX bytes), so
+// of a longer one only this much is kept: the page it names cannot be
+// opened, and the name costs no more memory than this.
+constexpr std::size_t kLongestLinkName = 4096;
 
 // The first characters of the lines that hold cells.
 constexpr std::size_t kLineWindowSize = 11;
@@ -103,8 +109,11 @@ LinkStep ReadLink(TextFile& page, std::string* name) {
   // to the double quote.
   name->clear();
   SkipCharacters(page, kLinkNamePlace - kLinkMarkPlace - 1);
-  bool name_ended = ReadThrough(
-      page, kLinkNameEnd, [name](std::string_view text) { *name += text; });
+  bool name_ended =
+      ReadThrough(page, kLinkNameEnd, [name](std::string_view text) {
+        *name += text.substr(0, kLongestLinkName + 1 - std::min(
+                                    name->size(), kLongestLinkName + 1));
+      });
   return name_ended ? LinkStep::kLink : LinkStep::kUnendedName;
 }
 
@@ -301,6 +310,11 @@ ConversionOutcome ConvertPageChain(TextFile& input, TextFile& output,
     if (link == LinkStep::kLink) {
       ++link_count;
       next_page_path = book.book_folder + name;
+      // The book ends at its folder: a page named by an absolute path, or
+      // one that climbs out of the folder by "..", cannot be opened.
+      if (!JoinBookName("", name)) {
+        RaiseFatalStop("Fatal error! Unable to open file: " + next_page_path);
+      }
       // A link back to a page already taken ends the walk here.
       more_pages = taken.Take(next_page_path);
     } else {

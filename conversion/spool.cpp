@@ -31,12 +31,12 @@ int OpenUnlinkedTemporary() {
   return fd;
 }
 
-// Writes all of bytes to fd.  Throws EInOutError (112 when nothing moves).
+// Writes all of bytes to fd.  Throws EInOutError (101 when nothing moves).
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t count = write(fd, bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) throw EInOutError(count < 0 ? FailureCodeFromErrno(errno) : 112);
+    if (count <= 0) throw EInOutError(count < 0 ? FailureCodeFromErrno(errno) : 101);
     bytes.remove_prefix(static_cast<std::size_t>(count));
   }
 }

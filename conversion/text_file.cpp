@@ -342,7 +342,7 @@ void TextFile::Flush() {
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) {
       position_ = 0;
-      throw EInOutError(count < 0 ? FailureCodeFromErrno(errno) : 112);
+      throw EInOutError(count < 0 ? FailureCodeFromErrno(errno) : 101);
     }
     done += static_cast<std::size_t>(count);
   }

@@ -153,8 +153,6 @@ TEST_F(ConvertBookTest, OutputThatCannotBeCreatedStopsWithTheCreateMessage) {
        dir_ / (std::string(300, 'a') + " - Type here book title.html")},
       {"x", true, dir_ / "no-such-folder/out.html",
        dir_ / "no-such-folder/out.html"},
-      // The input itself, which is open for reading.
-      {"x", true, dir_ / "index.html", dir_ / "index.html"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
@@ -170,6 +168,26 @@ TEST_F(ConvertBookTest, OutputThatCannotBeCreatedStopsWithTheCreateMessage) {
   }
   EXPECT_EQ("text", ReadBytes(dir_ / "index.html"));
   EXPECT_EQ(std::vector<std::string>{"index.html"}, ListFolder(dir_.path()));
+}
+
+// An input of no known kind is never opened, so it is of the wrong format
+// even when it names a FIFO or is the output itself; it keeps its bytes.
+TEST_F(ConvertBookTest, AnInputOfNoKnownKindIsNeverOpened) {
+  WriteBytes(dir_ / "index.html", "text");
+  ASSERT_EQ(0, mkfifo((dir_ / "notes.txt").c_str(), 0644));
+  for (const std::string& input : {dir_ / "index.html", dir_ / "notes.txt"}) {
+    SCOPED_TRACE(input);
+    ConversionRequest request = RequestFor(input);
+    request.output_name_chosen = true;
+    request.save_dialog_file_name =
+        input == dir_ / "index.html" ? input : dir_ / "out.html";
+    RecordingReporter reporter;
+    EXPECT_EQ(ConversionOutcome::kWrongFormat, ConvertBook(request, reporter));
+    EXPECT_EQ(std::vector<std::string>{kWrongFormatMessage}, reporter.messages);
+  }
+  EXPECT_EQ("text", ReadBytes(dir_ / "index.html"));
+  EXPECT_EQ((std::vector<std::string>{"index.html", "notes.txt"}),
+            ListFolder(dir_.path()));
 }
 
 TEST_F(ConvertBookTest, AChosenNameIsUsedUnchangedWithoutAnExtension) {

@@ -570,12 +570,10 @@ TEST_F(PackageFailureTest, DocumentThatIsAFolderCannotBeOpened) {
 // failure; nothing of it is left behind either.
 TEST_F(PackageFailureTest, ReadFailureLeavesNothingBehind) {
   WriteBytes(dir_ / kOutputName, "the earlier book");
-  std::string up;
-  for (char c : dir_.path()) {
-    if (c == '/') up += "../";
-  }
+  // A regular file that cannot be read from its start.
+  ASSERT_EQ(0, symlink("/proc/self/mem", (dir_ / "mem.html").c_str()));
   try {
-    Convert(kManifest + "<item id=\"c3\" href=\"" + up + "proc/self/mem\"/>\n"
+    Convert(kManifest + "<item id=\"c3\" href=\"mem.html\"/>\n"
                         "<itemref idref=\"c1\"/>\n<itemref idref=\"c3\"/>\n");
     FAIL() << "no file failure";
   } catch (const EInOutError& error) {
