@@ -19,6 +19,11 @@
 
 namespace leafwright {
 
+// No file has a name (a path, or a name inside the book) this long or longer:
+// the file system refuses paths of PATH_MAX bytes.  A longer name is kept
+// only this far, if at all: it cannot be opened either way.
+constexpr std::size_t kLongestBookName = 4096;
+
 // The largest file of a book that is read: a file above it fails with 5.
 constexpr std::size_t kMaxBookFileSize = 32u << 20;
 

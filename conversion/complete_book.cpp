@@ -259,11 +259,13 @@ ConversionOutcome ConvertCompletePackage(BookSource& source,
   input.CloseText();
   std::vector<std::string> names;
   names.reserve(contents.documents.size());
-  for (const std::string& document : contents.documents) {
-    std::optional<std::string> name = JoinBookName(package_folder, document);
-    if (!name) {
+  for (const DocumentName& document : contents.documents) {
+    std::optional<std::string> name = JoinBookName(package_folder, *document);
+    // A name that no file can have stops the book before the list of names
+    // grows with it.
+    if (!name || name->size() >= kLongestBookName) {
       RaiseFatalStop("Fatal error! Unable to open file: " +
-                     source.DisplayName(package_folder + document));
+                     source.DisplayName(package_folder + *document));
     }
     names.push_back(*name);
   }

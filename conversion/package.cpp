@@ -72,12 +72,12 @@ ConversionOutcome ConvertPackage(TextFile& input, TextFile& output,
   // opened.
   const std::string root = FolderBookRoot(book.input_file_name);
   const std::string package_folder = book.book_folder.substr(root.size());
-  for (const std::string& document : contents.documents) {
-    if (!JoinBookName(package_folder, document)) {
+  for (const DocumentName& document : contents.documents) {
+    if (!JoinBookName(package_folder, *document)) {
       RaiseFatalStop("Fatal error! Unable to open file: " + book.book_folder +
-                     document);
+                     *document);
     }
-    AppendDocumentBody(book.book_folder + document, output);
+    AppendDocumentBody(book.book_folder + *document, output);
   }
   output.WriteText(kBookFooter);
   return ReportSuccess(output, book, reporter);

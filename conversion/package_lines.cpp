@@ -95,9 +95,8 @@ PackageContents ReadPackageByLines(std::string_view package_bytes) {
   PackageContents contents;
   ForEachLine(package_bytes, [&](std::string_view line) {
     if (line.find(kSpineEntryMark) == std::string_view::npos) return;
-    if (const std::string* file_name =
-            index.DocumentOf(ItemIdentifier(line))) {
-      contents.documents.push_back(*file_name);
+    if (DocumentName file_name = index.DocumentOf(ItemIdentifier(line))) {
+      contents.documents.push_back(std::move(file_name));
     }
   });
   return contents;

@@ -14,8 +14,8 @@ bool ManifestIndex::Holds(const std::string& identifier) const {
 }
 
 std::size_t ManifestIndex::AddDocument(std::string name) {
-  documents_.push_back(std::move(name));
-  return documents_.size() - 1;
+  documents_->push_back(std::move(name));
+  return documents_->size() - 1;
 }
 
 void ManifestIndex::AddIdentifier(std::string identifier,
@@ -23,13 +23,19 @@ void ManifestIndex::AddIdentifier(std::string identifier,
   identifiers_.try_emplace(std::move(identifier), document);
 }
 
-const std::string* ManifestIndex::DocumentOf(
-    const std::string& identifier) const {
+DocumentName ManifestIndex::DocumentOf(const std::string& identifier) const {
   auto found = identifiers_.find(identifier);
   if (found == identifiers_.end() || found->second == kNoDocument) {
-    return nullptr;
+    return DocumentName();
   }
-  return &documents_[found->second];
+  return DocumentName(documents_, found->second);
+}
+
+std::vector<std::string> PackageContents::DocumentNames() const {
+  std::vector<std::string> names;
+  names.reserve(documents.size());
+  for (const DocumentName& document : documents) names.push_back(*document);
+  return names;
 }
 
 PackageContents ReadPackage(std::string_view package_bytes) {

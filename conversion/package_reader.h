@@ -43,22 +43,46 @@
 #ifndef LEAFWRIGHT_CONVERSION_PACKAGE_READER_H_
 #define LEAFWRIGHT_CONVERSION_PACKAGE_READER_H_
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace leafwright {
+
+// A content document's name, held once however many spine entries name it:
+// a place in the list of the package's names, which it shares.
+class DocumentName {
+ public:
+  DocumentName() = default;
+  DocumentName(std::shared_ptr<const std::vector<std::string>> names,
+               std::size_t number)
+      : names_(std::move(names)), number_(number) {}
+
+  explicit operator bool() const { return names_ != nullptr; }
+  const std::string& operator*() const { return (*names_)[number_]; }
+  const std::string* operator->() const { return &**this; }
+
+ private:
+  std::shared_ptr<const std::vector<std::string>> names_;
+  std::size_t number_ = 0;
+};
 
 struct PackageContents {
   // The content documents in reading order, each a name relative to the
   // package's folder: from the XML reading percent-decoded with '#fragment'
   // and '?query' dropped; from the line reading as the line gives it.
-  std::vector<std::string> documents;
+  std::vector<DocumentName> documents;
   // The first creator's text, white space at its ends trimmed; empty when
   // there is none (the line reading gives none).
   std::string creator;
   // The first title's text, likewise.
   std::string title;
+
+  // The documents' names in reading order, each entry's its own copy.
+  std::vector<std::string> DocumentNames() const;
 };
 
 // The contents of a package given as its bytes (up to its end, or up to a

@@ -6,6 +6,7 @@
 #define LEAFWRIGHT_CONVERSION_PACKAGE_READINGS_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,10 +30,11 @@ class ManifestIndex {
   // kNoDocument), unless the identifier is recorded already.
   void AddIdentifier(std::string identifier, std::size_t document);
   // The document of identifier; null when it is not recorded or names none.
-  const std::string* DocumentOf(const std::string& identifier) const;
+  DocumentName DocumentOf(const std::string& identifier) const;
 
  private:
-  std::vector<std::string> documents_;
+  std::shared_ptr<std::vector<std::string>> documents_ =
+      std::make_shared<std::vector<std::string>>();
   std::unordered_map<std::string, std::size_t> identifiers_;
 };
 

@@ -51,7 +51,7 @@ const XML_Char* Attribute(const XML_Char** attributes, std::string_view name) {
 
 // The document that an item's href names: the URL without its fragment and
 // query, percent-decoded.
-std::string DocumentName(std::string_view href) {
+std::string NameOfHref(std::string_view href) {
   return DecodePercentEscapes(href.substr(0, href.find_first_of("#?")));
 }
 
@@ -76,8 +76,8 @@ class PackageXmlReader {
   PackageContents Contents() const {
     PackageContents contents;
     for (const std::string& idref : spine_idrefs_) {
-      if (const std::string* name = index_.DocumentOf(idref)) {
-        contents.documents.push_back(*name);
+      if (DocumentName name = index_.DocumentOf(idref)) {
+        contents.documents.push_back(std::move(name));
       }
     }
     contents.creator = creator_.text;
@@ -159,7 +159,7 @@ class PackageXmlReader {
     if (id == nullptr || index_.Holds(id)) return;
     std::size_t document = ManifestIndex::kNoDocument;
     if (const XML_Char* href = Attribute(attributes, "href")) {
-      std::string name = DocumentName(href);
+      std::string name = NameOfHref(href);
       if (!name.empty()) document = index_.AddDocument(std::move(name));
     }
     index_.AddIdentifier(id, document);

@@ -28,10 +28,6 @@ constexpr int kLinkMarkPlace = 64;
 constexpr int kLinkNamePlace = 174;
 constexpr char kLinkMark = 'a';
 constexpr char kLinkNameEnd = '"';
-// No longer name can be opened (a path holds fewer than PATH_MAX bytes), so
-// of a longer one only this much is kept: the page it names cannot be
-// opened, and the name costs no more memory than this.
-constexpr std::size_t kLongestLinkName = 4096;
 
 // The first characters of the lines that hold cells.
 constexpr std::size_t kLineWindowSize = 11;
@@ -111,8 +107,9 @@ LinkStep ReadLink(TextFile& page, std::string* name) {
   SkipCharacters(page, kLinkNamePlace - kLinkMarkPlace - 1);
   bool name_ended =
       ReadThrough(page, kLinkNameEnd, [name](std::string_view text) {
-        *name += text.substr(0, kLongestLinkName + 1 - std::min(
-                                    name->size(), kLongestLinkName + 1));
+        // Of a name that no file can have, no more is kept than shows it.
+        *name += text.substr(0, kLongestBookName - std::min(
+                                    name->size(), kLongestBookName));
       });
   return name_ended ? LinkStep::kLink : LinkStep::kUnendedName;
 }
@@ -310,6 +307,10 @@ ConversionOutcome ConvertPageChain(TextFile& input, TextFile& output,
     if (link == LinkStep::kLink) {
       ++link_count;
       next_page_path = book.book_folder + name;
+      if (name.size() >= kLongestBookName) {  // only its start was kept
+        RaiseFatalStop("Fatal error! Unable to open file: " + next_page_path +
+                       "...");
+      }
       // The book ends at its folder: a page named by an absolute path, or
       // one that climbs out of the folder by "..", cannot be opened.
       if (!JoinBookName("", name)) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/book_source.h"
 #include "conversion/package.h"
 #include "conversion/report.h"
 #include "tests/test_support.h"
@@ -138,6 +139,15 @@ TEST(HostileBookTest, AFifoAsTheInputCannotBeOpened) {
   EXPECT_EQ(std::vector<std::string>{"cover.html"}, ListFolder(dir.path()));
 }
 
+TEST(HostileBookTest, AFifoNamedNotesTxtIsAWrongFormatAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(0, mkfifo((dir / "notes.txt").c_str(), 0644));
+  ProgramResult result = RunProgram({ConvertToolPath(), dir / "notes.txt"});
+  EXPECT_EQ(1, result.exit_status);
+  EXPECT_EQ("Selected file have wrong format!\n", result.standard_error);
+  EXPECT_EQ(std::vector<std::string>{"notes.txt"}, ListFolder(dir.path()));
+}
+
 // How a page or a document may name something that is no file.
 struct NoFileCase {
   const char* name;
@@ -204,6 +214,95 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NoFileCase>& info) {
       return std::string(info.param.name);
     });
+
+// ---------------------------------------------------------------------------
+// Names that leave the book: by "..", or as an absolute path.  The file
+// outside is never read; the name is one that cannot be opened.
+
+struct OutsideCase {
+  const char* name;
+  const char* reference;  // as the page or the package gives it
+  bool complete;          // the complete book instead of the plain one
+};
+
+void PrintTo(const OutsideCase& c, std::ostream* os) { *os << c.name; }
+
+const OutsideCase kOutsideCases[] = {
+    {"ClimbingOut", "../secret.txt", false},
+    {"ClimbingOutThroughASubfolder", "text/../../secret.txt", false},
+    {"Absolute", "/SECRET", false},
+    {"ClimbingOutCompleteBook", "../secret.txt", true},
+};
+
+class OutsideTheBookTest : public ::testing::TestWithParam<OutsideCase> {
+ protected:
+  // The book is in dir/book/; beside it stands dir/secret.txt.
+  void SetUp() override {
+    WriteBytes(dir_ / "secret.txt", "<body>\nSECRET\n");
+    WriteBytes(dir_ / "book/out.html", kOldOutput);
+    mkdir((dir_ / "book/text").c_str(), 0755);
+  }
+
+  void ExpectRefused(const std::string& input,
+                     const std::vector<std::string>& book_files) {
+    std::vector<std::string> argv = {ConvertToolPath(), "-o",
+                                     dir_ / "book/out.html"};
+    if (GetParam().complete) argv.push_back("--complete");
+    argv.push_back(input);
+    ProgramResult result = RunProgram(argv);
+    EXPECT_EQ(2, result.exit_status);
+    std::string reference = GetParam().reference;
+    EXPECT_EQ(kCannotOpen + (dir_ / "book/") + reference + "\n",
+              result.standard_error);
+    EXPECT_EQ("", result.standard_output);
+    EXPECT_EQ(kOldOutput, ReadBytes(dir_ / "book/out.html"));
+    EXPECT_EQ(book_files, ListFolder(dir_ / "book"));
+    EXPECT_EQ((std::vector<std::string>{"book", "secret.txt"}),
+              ListFolder(dir_.path()));
+  }
+
+  TempDir dir_;
+};
+
+TEST_P(OutsideTheBookTest, APageLinkIsAnUnopenableName) {
+  WriteBytes(dir_ / "book/cover.html", PageLinkingTo(GetParam().reference));
+  ExpectRefused(dir_ / "book/cover.html", {"cover.html", "out.html", "text"});
+}
+
+TEST_P(OutsideTheBookTest, APackageHrefIsAnUnopenableName) {
+  WriteBytes(dir_ / "book/book.opf", PackageNaming(GetParam().reference));
+  ExpectRefused(dir_ / "book/book.opf", {"book.opf", "out.html", "text"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    References, OutsideTheBookTest, ::testing::ValuesIn(kOutsideCases),
+    [](const ::testing::TestParamInfo<OutsideCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// An unpacked EPUB ends at the folder that holds META-INF: its package may
+// name a document above its own folder, but none above that.
+TEST(HostileBookTest, AnUnpackedEpubEndsAtTheFolderOfMetaInf) {
+  TempDir dir;
+  WriteBytes(dir / "secret.txt", "<body>\nSECRET\n");
+  WriteBytes(dir / "book/META-INF/container.xml",
+             "<container><rootfiles><rootfile full-path=\"OEBPS/book.opf\"/>"
+             "</rootfiles></container>");
+  WriteBytes(dir / "book/shared.html", "<body>\nSHARED\n");
+  WriteBytes(dir / "book/OEBPS/book.opf", PackageNaming("../shared.html"));
+  ProgramResult inside = RunProgram(
+      {ConvertToolPath(), "-o", dir / "inside.html", dir / "book/OEBPS/book.opf"});
+  EXPECT_EQ(0, inside.exit_status) << inside.standard_error;
+  EXPECT_NE(std::string::npos, ReadBytes(dir / "inside.html").find("SHARED"));
+
+  WriteBytes(dir / "book/OEBPS/book.opf", PackageNaming("../../secret.txt"));
+  ProgramResult outside = RunProgram(
+      {ConvertToolPath(), "-o", dir / "outside.html", dir / "book/OEBPS/book.opf"});
+  EXPECT_EQ(2, outside.exit_status);
+  EXPECT_EQ(kCannotOpen + (dir / "book/OEBPS/../../secret.txt") + "\n",
+            outside.standard_error);
+  EXPECT_FALSE(testing::FileExists(dir / "outside.html"));
+}
 
 // ---------------------------------------------------------------------------
 // Interruptions, and the output's folder taken away, with both kinds of
@@ -290,6 +389,11 @@ std::string CutMessage(const std::string& message) {
   return message.substr(0, kFatalMessageLimit) + "...";
 }
 
+// A fatal message as the user reads it: cut only when it is too long.
+std::string Shown(const std::string& message) {
+  return message.size() > kFatalMessageLimit ? CutMessage(message) : message;
+}
+
 struct WidePackageCase {
   const char* name;
   int identifiers;  // on the item's line, each naming the one href
@@ -334,6 +438,44 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WidePackageCase>& info) {
       return std::string(info.param.name);
     });
+
+TEST(HostileBookTest, ALinkNameOf100MBIsAnUnopenableNameCutInTheMessage) {
+  TempDir dir;
+  const std::string name(100'000'000, 'n');
+  WriteBytes(dir / "cover.html", PageLinkingTo(name));
+  WriteBytes(dir / "out.html", kOldOutput);
+  ProgramResult result = RunProgram(
+      {ConvertToolPath(), "-o", dir / "out.html", dir / "cover.html"});
+  EXPECT_EQ(2, result.exit_status);
+  // Of the name, no more is kept than the longest name a file could have.
+  EXPECT_EQ(Shown(kCannotOpen + (dir / name.substr(0, kLongestBookName)) +
+                  "...") + "\n",
+            result.standard_error);
+  EXPECT_EQ(kOldOutput, ReadBytes(dir / "out.html"));
+  EXPECT_EQ((std::vector<std::string>{"cover.html", "out.html"}),
+            ListFolder(dir.path()));
+}
+
+// Every spine entry names the one long href: the name is held once, and
+// the first entry stops the book.
+TEST(HostileBookTest, ALongHrefNamedByEverySpineEntryIsHeldOnce) {
+  TempDir dir;
+  const std::string href(5000, 'b');
+  std::string package = "<package><manifest><item id=\"x\" href=\"" + href +
+                        "\"/></manifest><spine>";
+  for (int i = 0; i < 400000; ++i) package += "<itemref idref=\"x\"/>";
+  WriteBytes(dir / "book.opf", package + "</spine></package>");
+  for (bool complete : {false, true}) {
+    std::vector<std::string> argv = {ConvertToolPath(), "-o", dir / "out.html",
+                                     dir / "book.opf"};
+    if (complete) argv.insert(argv.begin() + 1, "--complete");
+    ProgramResult result = RunProgram(argv);
+    EXPECT_EQ(2, result.exit_status) << complete;
+    EXPECT_EQ(CutMessage(kCannotOpen + (dir / href)) + "\n",
+              result.standard_error);
+    EXPECT_EQ(std::vector<std::string>{"book.opf"}, ListFolder(dir.path()));
+  }
+}
 
 TEST(HostileBookTest, APackageLineOf100MBIsAWrongFormat) {
   TempDir dir;

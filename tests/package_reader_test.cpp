@@ -46,7 +46,7 @@ std::ostream& operator<<(std::ostream& out, const ReadCase& read_case) {
 class ReadPackageTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadPackageTest, GivesTheDocumentsInReadingOrder) {
-  EXPECT_EQ(ReadPackage(GetParam().package).documents, GetParam().documents);
+  EXPECT_EQ(ReadPackage(GetParam().package).DocumentNames(), GetParam().documents);
 }
 
 // Valid packages whatever their layout, quotes, prefixes or encoding.
@@ -212,9 +212,9 @@ TEST(ReadPackageTest, WellLaidOutPackagesReadAsTheyDidLineByLine) {
   };
   for (const std::string& package : packages) {
     SCOPED_TRACE(package);
-    Names by_lines = ReadPackageByLines(package).documents;
+    Names by_lines = ReadPackageByLines(package).DocumentNames();
     EXPECT_FALSE(by_lines.empty());
-    EXPECT_EQ(ReadPackage(package).documents, by_lines);
+    EXPECT_EQ(ReadPackage(package).DocumentNames(), by_lines);
   }
 }
 
@@ -274,7 +274,7 @@ TEST(ReadPackageSafetyTest, ExternalEntitiesAreNotFetched) {
       "<!ENTITY more SYSTEM \"" + (dir / "more.xml") + "\">\n]>\n"
       "<package><manifest>" + kItems + "</manifest><spine>"
       "<itemref idref=\"c1\"/>&more;</spine></package>\n";
-  EXPECT_EQ(ReadPackage(package).documents, Names{"c1.html"});
+  EXPECT_EQ(ReadPackage(package).DocumentNames(), Names{"c1.html"});
 }
 
 TEST(ManifestIndexTest, KeepsTheFirstRecordOfAnIdentifier) {
@@ -285,11 +285,12 @@ TEST(ManifestIndexTest, KeepsTheFirstRecordOfAnIdentifier) {
   index.AddIdentifier("none", ManifestIndex::kNoDocument);
   index.AddIdentifier("a", index.AddDocument("later.html"));
   index.AddIdentifier("none", shared);
-  ASSERT_NE(index.DocumentOf("a"), nullptr);
+  ASSERT_TRUE(index.DocumentOf("a"));
   EXPECT_EQ(*index.DocumentOf("a"), "shared.html");
-  EXPECT_EQ(index.DocumentOf("a"), index.DocumentOf("b"));
-  EXPECT_EQ(index.DocumentOf("none"), nullptr);
-  EXPECT_EQ(index.DocumentOf("missing"), nullptr);
+  // One name, held once.
+  EXPECT_EQ(&*index.DocumentOf("a"), &*index.DocumentOf("b"));
+  EXPECT_FALSE(index.DocumentOf("none"));
+  EXPECT_FALSE(index.DocumentOf("missing"));
   EXPECT_TRUE(index.Holds("none"));
   EXPECT_FALSE(index.Holds("missing"));
 }
