@@ -139,7 +139,8 @@ void CheckOutput(ConversionOutcome outcome, bool had_old_output,
     Fail("byte 26 reached the output");
   }
   // The complete book ends its own way; the plain one with the footer.
-  const std::string& footer = complete ? std::string("</html>") : kBookFooter;
+  const std::string footer =
+      complete ? std::string("</body>\n</html>\n") : kBookFooter;
   if (!EndsWith(output, footer)) Fail("the output does not end with its footer");
   if (reporter.messages !=
       std::vector<std::string>{kSuccessMessage + output_path}) {
