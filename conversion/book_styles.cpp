@@ -38,6 +38,7 @@ bool BookStyles::AddSheet(const std::string& name, std::string_view media) {
   if (known != sheets_read_.end()) return known->second;
   std::string bytes;
   bool read = source_.ReadWhole(name, &bytes) == 0;
+  CutAtEndMarker(&bytes);
   sheets_read_.emplace(key, read);
   if (read) Gather(EmbedUrls(bytes, name, 0), media);
   return read;

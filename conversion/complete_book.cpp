@@ -129,6 +129,7 @@ void CompleteBookWriter::SpoolSection(int number) {
   current_ = number;
   section_ids_.push_back(ids_.Reserve("doc-" + std::to_string(number + 1)));
   if (StartsWithUtf16Mark(bytes)) bytes = Utf16ToUtf8(bytes);
+  CutAtEndMarker(&bytes);
   std::string_view html = WithoutByteOrderMark(bytes);
   SectionPlan plan = PlanSection(html, name, *this);
   WriteSectionStart(plan.attributes);

@@ -63,6 +63,13 @@ namespace leafwright {
 // The character NextChar yields at the end of a file's text.
 constexpr char kEndMarker = 26;
 
+// Cuts a text that was read whole where NextChar would have ended it: at its
+// first byte 26, which never reaches an output.
+inline void CutAtEndMarker(std::string* text) {
+  std::size_t marker = text->find(kEndMarker);
+  if (marker != std::string::npos) text->erase(marker);
+}
+
 // The layer's own failure codes.
 constexpr int kNotOpen = 103;            // CloseText of a closed TextFile
 constexpr int kNotOpenForReading = 104;  // NextChar or AtEnd
