@@ -37,6 +37,10 @@
 //   without 'href="' names no document.
 // - No creator or title is read.
 //
+// A package nested deeper than 256 elements is not read as XML but line by
+// line (no package is that deep, and expat would hold every open element).
+// Each document name is held once, however many spine entries name it.
+//
 // Reading does not touch the file system: the caller hands over the bytes
 // (from a file or from an archive) and joins the names to the book's folder.
 
