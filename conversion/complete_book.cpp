@@ -6,9 +6,9 @@
 #include "conversion/book_ids.h"
 #include "conversion/book_styles.h"
 #include "conversion/data_uri.h"
+#include "conversion/parse_ahead.h"
 #include "conversion/section_rewriter.h"
 #include "conversion/spool.h"
-#include "conversion/utf16.h"
 
 namespace leafwright {
 namespace {
@@ -47,11 +47,6 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string_view WithoutByteOrderMark(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  return bytes;
-}
-
 class CompleteBookWriter : public SectionHooks {
  public:
   CompleteBookWriter(BookSource& source,
@@ -69,8 +64,11 @@ class CompleteBookWriter : public SectionHooks {
   }
 
   void Write(TextFile& output) {
-    for (std::size_t i = 0; i < documents_.size(); ++i) {
-      SpoolSection(static_cast<int>(i));
+    {
+      ParseAhead parsed(source_, documents_);
+      for (std::size_t i = 0; i < documents_.size(); ++i) {
+        SpoolSection(static_cast<int>(i), *parsed.Next());
+      }
     }
     output.WriteText("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n");
     output.WriteText("<title>" + EscapeHtml(book_.author) + " - " +
@@ -101,7 +99,7 @@ class CompleteBookWriter : public SectionHooks {
   }
 
  private:
-  void SpoolSection(int number);
+  void SpoolSection(int number, const ParsedDocument& document);
   void WriteSectionStart(const SectionAttributes& attributes);
   void CopySections(TextFile& output);
   void WriteLink(const SectionEdit& edit);
@@ -119,21 +117,14 @@ class CompleteBookWriter : public SectionHooks {
   int current_ = 0;
 };
 
-void CompleteBookWriter::SpoolSection(int number) {
-  const std::string& name = documents_[number];
-  std::string bytes;
-  if (source_.ReadWhole(name, &bytes) != 0) {
-    RaiseFatalStop("Fatal error! Unable to open file: " +
-                   source_.DisplayName(name));
-  }
+void CompleteBookWriter::SpoolSection(int number,
+                                      const ParsedDocument& document) {
   current_ = number;
   section_ids_.push_back(ids_.Reserve("doc-" + std::to_string(number + 1)));
-  if (StartsWithUtf16Mark(bytes)) bytes = Utf16ToUtf8(bytes);
-  std::string_view html = WithoutByteOrderMark(bytes);
-  SectionPlan plan = PlanSection(html, name, *this);
+  SectionPlan plan = PlanSection(*document.parsed, documents_[number], *this);
   WriteSectionStart(plan.attributes);
   WriteEditedText(
-      source_, html, plan.body_begin, plan.body_end, plan.edits,
+      source_, document.html, plan.body_begin, plan.body_end, plan.edits,
       [this](std::string_view bytes) { sections_.Write(bytes); },
       [this](const SectionEdit& edit) { WriteLink(edit); });
   sections_.Write("</section>\n");
