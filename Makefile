@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build test run install bench-package bench-complete clean
+.PHONY: all deps configure build test run install bench bench-package bench-complete clean
 
 all: build
 
@@ -24,6 +24,15 @@ run: build
 
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+# Times the command-line tool on books of about 100 and 200 MB against cat,
+# then checks that package time grows linearly with the spine.
+bench: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target leafwright-convert bench_books bench_package
+	@status=0; \
+	$(BUILD)/bench_books $(BUILD)/leafwright-convert || status=1; \
+	$(BUILD)/bench_package || status=1; \
+	exit $$status
 
 bench-package: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target bench_package

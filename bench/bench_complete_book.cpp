@@ -10,7 +10,6 @@
 // reading, under 64 MB.  Figures only: it exits 1 only when the conversion
 // does not succeed.
 
-#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -131,13 +130,10 @@ int RunBenchmark(const std::string& folder) {
 }  // namespace
 
 int main() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "leafwright-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    std::perror("bench_complete_book: mkdtemp");
-    return 1;
-  }
-  int status = RunBenchmark(pattern);
-  std::filesystem::remove_all(pattern);
+  std::string folder =
+      leafwright::bench::MakeTemporaryFolder("bench_complete_book");
+  if (folder.empty()) return 1;
+  int status = RunBenchmark(folder);
+  std::filesystem::remove_all(folder);
   return status;
 }

@@ -8,8 +8,6 @@
 // for every spine entry would take about sixteen.  Exits 1 when the ratio is
 // 5 or more, or when a conversion does not succeed.
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -103,14 +101,9 @@ int RunBenchmark(const std::string& root) {
 }  // namespace
 
 int main() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "leafwright-bench-XXXXXX")
-          .string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    std::perror("bench_package: mkdtemp");
-    return 1;
-  }
-  int status = RunBenchmark(pattern);
-  std::filesystem::remove_all(pattern);
+  std::string folder = leafwright::bench::MakeTemporaryFolder("bench_package");
+  if (folder.empty()) return 1;
+  int status = RunBenchmark(folder);
+  std::filesystem::remove_all(folder);
   return status;
 }

@@ -1,9 +1,13 @@
-// What the benchmarks share: a reporter that shows nothing, and writing the
-// files of a generated book.
+// What the benchmarks share: a reporter that shows nothing, writing the
+// files of a generated book, and the temporary folder they are written in.
 
 #ifndef LEAFWRIGHT_BENCH_BENCH_SUPPORT_H_
 #define LEAFWRIGHT_BENCH_BENCH_SUPPORT_H_
 
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -20,6 +24,20 @@ class SilentReporter : public Reporter {
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Makes a fresh folder under the system's temporary folder and returns its
+// path; empty when it cannot be made, after saying why on standard error
+// under the program's name.
+inline std::string MakeTemporaryFolder(const char* program) {
+  std::string folder =
+      (std::filesystem::temp_directory_path() / "leafwright-bench-XXXXXX")
+          .string();
+  if (mkdtemp(folder.data()) == nullptr) {
+    std::perror((std::string(program) + ": mkdtemp").c_str());
+    return std::string();
+  }
+  return folder;
 }
 
 }  // namespace bench

@@ -1,16 +1,18 @@
 // Copying the body of one content document: the body line is sought line by
-// line, the rest of the document is copied character by character and written
-// in pieces, each cleaned of its first closing tags before it goes out.
+// line, the rest of the document is copied a span of text at a time and
+// written in pieces, each cleaned of its first closing tags before it goes
+// out.
 //
 // The steps read the document through a text source: the open TextFile
 // itself, or for a UTF-16 document its UTF-8 form in memory (MemoryText).
-// Both give AtEnd, NextChar and ReadRawLine with the same meaning.
+// Both give AtEnd, ReadRawLine, BufferedText and Skip with the same meaning.
 
 #include "conversion/body_copier.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <string>
@@ -41,7 +43,17 @@ void CleanBodyChunk(std::string& body_chunk) {
   }
 }
 
-void WriteCleaned(std::string& body_chunk, TextFile& output) {
+// Writes the piece without its first "</body>" and then its first "</html>".
+void WriteCleaned(std::string_view piece, TextFile& output) {
+  bool has_closing_tag = false;
+  for (std::string_view tag : kClosingTags) {
+    has_closing_tag = has_closing_tag || piece.find(tag) != std::string::npos;
+  }
+  if (!has_closing_tag) {
+    output.WriteText(piece);
+    return;
+  }
+  std::string body_chunk(piece);
   CleanBodyChunk(body_chunk);
   output.WriteText(body_chunk);
 }
@@ -54,7 +66,8 @@ class MemoryText {
       : text_(text.substr(0, text.find(kEndMarker))) {}
 
   bool AtEnd() const { return at_ == text_.size(); }
-  char NextChar() { return AtEnd() ? kEndMarker : text_[at_++]; }
+  std::string_view BufferedText() const { return text_.substr(at_); }
+  void Skip(std::size_t count) { at_ += std::min(count, text_.size() - at_); }
   std::string ReadRawLine() {
     std::size_t lf = text_.find(kLf, at_);
     std::size_t end = lf == std::string_view::npos ? text_.size() : lf;
@@ -119,25 +132,51 @@ std::string RestOfBodyLine(const std::string& body_line) {
 // Copies the rest of the document after the body line, starting with the
 // piece body_chunk.  A line ends its piece with its LF; a longer line is cut
 // after each 255 characters, and those cut pieces go out uncleaned.  An LF
-// that meets a full piece closes that piece and starts the next one.
+// that meets a full piece closes that piece and starts the next one.  A
+// first piece longer than 255 characters (a long rest of the body line) is
+// not cut: it runs on to the next LF.
+//
+// The document is taken a span at a time: the piece grows by the characters
+// up to its next LF or its limit at once, and a whole line of at most 255
+// characters that stands in the span goes out as its own piece without being
+// gathered first.
 template <typename Text>
 void CopyRestOfDocument(Text& document, std::string body_chunk,
                         TextFile& output) {
-  while (!document.AtEnd()) {
-    char c = document.NextChar();
-    if (c == kLf && body_chunk.size() == kBodyChunkLimit) {
-      WriteCleaned(body_chunk, output);
-      body_chunk.assign(1, kLf);
-    } else if (c == kLf) {
-      body_chunk += kLf;
+  for (std::string_view text = document.BufferedText(); !text.empty();
+       text = document.BufferedText()) {
+    if (body_chunk.size() == kBodyChunkLimit) {
+      // A full piece: an LF closes it and starts the next piece; any other
+      // character sends it out uncleaned and starts the next piece.
+      if (text.front() == kLf) {
+        WriteCleaned(body_chunk, output);
+      } else {
+        output.WriteText(body_chunk);
+      }
+      body_chunk.assign(1, text.front());
+      document.Skip(1);
+      continue;
+    }
+    // How many characters the piece may still take before it is full.
+    std::size_t room = body_chunk.size() < kBodyChunkLimit
+                           ? kBodyChunkLimit - body_chunk.size()
+                           : std::string_view::npos;
+    std::string_view run = text.substr(0, room);
+    std::size_t lf = run.find(kLf);
+    if (lf == std::string_view::npos) {
+      body_chunk += run;
+      document.Skip(run.size());
+      continue;
+    }
+    std::string_view line = run.substr(0, lf + 1);
+    if (body_chunk.empty()) {
+      WriteCleaned(line, output);
+    } else {
+      body_chunk += line;
       WriteCleaned(body_chunk, output);
       body_chunk.clear();
-    } else if (body_chunk.size() == kBodyChunkLimit) {
-      output.WriteText(body_chunk);
-      body_chunk.assign(1, c);
-    } else {
-      body_chunk += c;
     }
+    document.Skip(line.size());
   }
   if (!body_chunk.empty()) WriteCleaned(body_chunk, output);
 }

@@ -4,6 +4,7 @@
 #include "conversion/package.h"
 
 #include <string>
+#include <string_view>
 
 #include "conversion/body_copier.h"
 #include "conversion/book_source.h"
@@ -41,7 +42,13 @@ ConversionOutcome ConvertCompleteFolderPackage(const PackageContents& contents,
 
 std::string ReadPackageText(TextFile& package, std::size_t limit) {
   std::string text;
-  while (text.size() < limit && !package.AtEnd()) text += package.NextChar();
+  while (text.size() < limit) {
+    std::string_view block = package.BufferedText();
+    if (block.empty()) break;  // the end of the package's text
+    block = block.substr(0, limit - text.size());
+    text += block;
+    package.Skip(block.size());
+  }
   return text;
 }
 

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <set>
 #include <string>
@@ -37,19 +38,13 @@ constexpr std::string_view kPictureTag = "<img";
 // What ends a cell.
 constexpr std::string_view kCellEnd = "</f";
 
-// The output pieces, each added to PendingText with its limit: when
-// PendingText holds the limit or more, it is written out before the piece
-// replaces it.  The limits keep PendingText within 255 characters.
-struct Piece {
-  std::string_view text;
-  std::size_t limit;
-};
-constexpr std::size_t kCopiedCharLimit = 255;
-constexpr std::size_t kTagProbeLimit = 253;
-constexpr Piece kTextCellClose = {"</p>\n<p>", 248};
-constexpr Piece kPictureOpen = {"<center><img", 242};
-constexpr Piece kPictureClose = {"</center></p>\n<p>", 238};
-
+// The pieces that the text pass adds around the cells.  Every piece goes to
+// the output in the order it is taken; the output's buffer gathers them, so
+// a run of copied characters goes out whole, with the same bytes as if it
+// had been gathered a character at a time in pieces of 255.
+constexpr std::string_view kTextCellClose = "</p>\n<p>";
+constexpr std::string_view kPictureOpen = "<center><img";
+constexpr std::string_view kPictureClose = "</center></p>\n<p>";
 
 // The header of the joined book, rows 1 to 10.  Rows 1 and 6 end with LF then
 // CR, row 10 with nothing, the others with LF.
@@ -60,19 +55,29 @@ std::string HeaderText(const BookContext& book) {
       "", book);
 }
 
-// Reads count characters, whatever they are, and returns the last one.
-char ReadCharacters(TextFile& page, int count) {
-  char c = kEndMarker;
-  for (int i = 0; i < count; ++i) c = page.NextChar();
-  return c;
+// Moves past count characters, whatever they are, or to the end of the page
+// when fewer are left.
+void SkipCharacters(TextFile& page, std::size_t count) {
+  while (count > 0) {
+    std::string_view text = page.BufferedText();
+    if (text.empty()) return;
+    std::size_t step = std::min(count, text.size());
+    page.Skip(step);
+    count -= step;
+  }
 }
 
-// Reads characters until `wanted` has been read or the page ends; returns
-// `wanted` or kEndMarker.
-char ReadThrough(TextFile& page, char wanted) {
-  char c = page.NextChar();
-  while (c != wanted && c != kEndMarker) c = page.NextChar();
-  return c;
+// Reads count characters (at least one), whatever they are, and returns the
+// last one: the end marker when the page ends first.
+char ReadCharacters(TextFile& page, std::size_t count) {
+  SkipCharacters(page, count - 1);
+  return page.NextChar();
+}
+
+// Reads characters until `wanted` has been read; false when the page ends
+// first.
+bool SkipThrough(TextFile& page, char wanted) {
+  return ReadThrough(page, wanted, [](std::string_view) {});
 }
 
 enum class LinkStep {
@@ -86,27 +91,25 @@ enum class LinkStep {
 // next page's name: from the 174th character after the twelfth LF up to the
 // double quote, CR and LF included.
 LinkStep ReadLink(TextFile& page, std::string* name) {
-  for (int lines = 0; lines < kLinesBeforeLink;) {
-    char c = page.NextChar();
-    if (c == kEndMarker) return LinkStep::kTooFewLines;
-    if (c == kLf) ++lines;
+  for (int lines = 0; lines < kLinesBeforeLink; ++lines) {
+    if (!SkipThrough(page, kLf)) return LinkStep::kTooFewLines;
   }
-  // At the end of the page these are end markers, which are no link.
+  // The 64th character after the twelfth LF: at the end of the page it is
+  // the end marker, which is no link.
   if (ReadCharacters(page, kLinkMarkPlace) != kLinkMark) {
     return LinkStep::kNoLink;
   }
+  // The 65th to the 173rd are passed over; the name runs from the 174th up
+  // to the double quote.
   name->clear();
-  char c = ReadCharacters(page, kLinkNamePlace - kLinkMarkPlace);
-  while (c != kLinkNameEnd) {
-    if (c == kEndMarker) return LinkStep::kUnendedName;
-    *name += c;
-    c = page.NextChar();
-  }
-  return LinkStep::kLink;
+  SkipCharacters(page, kLinkNamePlace - kLinkMarkPlace - 1);
+  bool name_ended = ReadThrough(
+      page, kLinkNameEnd, [name](std::string_view text) { *name += text; });
+  return name_ended ? LinkStep::kLink : LinkStep::kUnendedName;
 }
 
 // One text pass over a page read from its start: every line is looked at,
-// and the text and picture cells go to the output through PendingText.
+// and the text and picture cells go to the output.
 //
 // Every wait for a character also ends at the end of the page.  Then what
 // the cell gave so far stays, the cell gets no closing piece, and the pass
@@ -117,7 +120,6 @@ class TextPass {
 
   void Run() {
     while (!page_.AtEnd()) LookAtLine();
-    WritePendingText();
   }
 
  private:
@@ -135,7 +137,17 @@ class TextPass {
 
   // Fills the window with the line's first characters (at most 11, without
   // the LF) and returns the character that ended it: the LF or the 12th.
+  // When all twelve stand in the buffered text they are taken from there.
   char ReadLineWindow(std::string* line_window) {
+    std::string_view text = page_.BufferedText();
+    if (text.size() > kLineWindowSize) {
+      std::size_t lf = text.substr(0, kLineWindowSize).find(kLf);
+      std::size_t length = lf == std::string_view::npos ? kLineWindowSize : lf;
+      line_window->assign(text.substr(0, length));
+      char ending = text[length];
+      page_.Skip(length + 1);
+      return ending;
+    }
     char c = page_.NextChar();
     while (line_window->size() < kLineWindowSize && c != kLf) {
       *line_window += c;
@@ -147,7 +159,7 @@ class TextPass {
   // c: the character after the window.  The cell's text begins after the
   // first '>' from there on.
   void TakeTextCell(char c) {
-    if (c != '>' && ReadThrough(page_, '>') == kEndMarker) return;
+    if (c != '>' && !SkipThrough(page_, '>')) return;
     CopyCell(kTextCellClose);
   }
 
@@ -177,31 +189,56 @@ class TextPass {
 
   // c: the last character read on the line.
   void PassOverLine(char c) {
-    if (c != kLf && c != kEndMarker) ReadThrough(page_, kLf);
+    if (c != kLf && c != kEndMarker) SkipThrough(page_, kLf);
   }
 
   // Copies characters up to the first "</f", other tags included, then passes
   // over the rest of that line and adds the closing piece.
-  void CopyCell(const Piece& closing) {
+  //
+  // Every '<' starts a tag probe: the '<' and the two characters after it.
+  // "</f" ends the cell; any other probe is copied, and the next '<' is
+  // sought after it.  The probes that stand whole in the buffered text are
+  // looked at there, and the text up to the first one that ends the cell
+  // or runs past the buffered text is copied at once.
+  void CopyCell(std::string_view closing) {
     for (;;) {
-      char c = page_.NextChar();
-      for (; c != '<'; c = page_.NextChar()) {
-        if (c == kEndMarker) return;
-        Add({std::string_view(&c, 1), kCopiedCharLimit});
+      std::string_view text = page_.BufferedText();
+      if (text.empty()) return;  // the page ended
+      std::size_t probe_start = FirstProbeToRead(text);
+      if (probe_start == std::string_view::npos) {
+        Add(text);
+        page_.Skip(text.size());
+        continue;
       }
+      Add(text.substr(0, probe_start));
+      page_.Skip(probe_start + 1);  // the '<'
       std::string tag_probe = ReadTagProbe();
       if (tag_probe == kCellEnd) {
-        ReadThrough(page_, kLf);
+        SkipThrough(page_, kLf);
         Add(closing);
         return;
       }
-      Add({tag_probe, kTagProbeLimit});
+      Add(tag_probe);
       if (tag_probe.size() < kCellEnd.size()) return;  // the page ended
     }
   }
 
-  // '<' and the two characters after it, whatever they are; fewer when the
-  // page ends first.
+  // In text whose copy starts with no probe under way: where the first probe
+  // stands that is "</f" or runs past the end of text, or npos when every
+  // probe in text stands whole and is copied.
+  static std::size_t FirstProbeToRead(std::string_view text) {
+    for (std::size_t at = text.find('<'); at != std::string_view::npos;
+         at = text.find('<', at + kCellEnd.size())) {
+      if (text.size() - at < kCellEnd.size() ||
+          text.compare(at, kCellEnd.size(), kCellEnd) == 0) {
+        return at;
+      }
+    }
+    return std::string_view::npos;
+  }
+
+  // '<' (read already) and the two characters after it, whatever they are;
+  // fewer when the page ends first.
   std::string ReadTagProbe() {
     std::string tag_probe(1, '<');
     while (tag_probe.size() < kCellEnd.size()) {
@@ -212,38 +249,22 @@ class TextPass {
     return tag_probe;
   }
 
-  void Add(const Piece& piece) {
-    if (pending_text_.size() >= piece.limit) {
-      output_.WriteText(pending_text_);
-      pending_text_.assign(piece.text);
-    } else {
-      pending_text_.append(piece.text);
-    }
-  }
-
-  void WritePendingText() {
-    if (pending_text_.empty()) return;
-    output_.WriteText(pending_text_);
-    pending_text_.clear();
-  }
+  void Add(std::string_view piece) { output_.WriteText(piece); }
 
   TextFile& page_;
   TextFile& output_;
-  std::string pending_text_;  // PendingText: at most 255 characters
 };
 
 // The pages taken in one conversion, known by device and inode, so that a
 // link back to one of them is seen however its path is spelled.
 class TakenPages {
  public:
-  void Add(const std::string& path) {
+  // Counts the page at path as taken; false when it was taken already.  A
+  // path that names no file counts as a new page (its open will fail).
+  bool Take(const std::string& path) {
     struct stat st;
-    if (stat(path.c_str(), &st) == 0) taken_.insert({st.st_dev, st.st_ino});
-  }
-  bool Contains(const std::string& path) const {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 &&
-           taken_.count({st.st_dev, st.st_ino}) != 0;
+    if (stat(path.c_str(), &st) != 0) return true;
+    return taken_.insert({st.st_dev, st.st_ino}).second;
   }
 
  private:
@@ -265,11 +286,11 @@ ConversionOutcome ConvertPageChain(TextFile& input, TextFile& output,
                                    Reporter& reporter) {
   output.WriteText(HeaderText(book));
   TakenPages taken;
+  taken.Take(input.name());  // the cover page
   unsigned link_count = 0;  // LinkCount
   bool more_pages = true;   // MorePages
   while (more_pages) {
     OpenPage(input);
-    taken.Add(input.name());
     std::string name;
     LinkStep link = ReadLink(input, &name);
     if (link == LinkStep::kTooFewLines || link == LinkStep::kUnendedName ||
@@ -281,11 +302,11 @@ ConversionOutcome ConvertPageChain(TextFile& input, TextFile& output,
       ++link_count;
       next_page_path = book.book_folder + name;
       // A link back to a page already taken ends the walk here.
-      more_pages = !taken.Contains(next_page_path);
+      more_pages = taken.Take(next_page_path);
     } else {
       more_pages = false;  // the last page
     }
-    OpenPage(input);
+    input.Rewind();  // the text pass reads the page from its start again
     TextPass(input, output).Run();
     input.CloseText();
     if (more_pages) input.SetName(next_page_path);

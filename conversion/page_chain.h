@@ -19,8 +19,8 @@
 // text and "</p>" LF "<p>", a picture as "<center>", the picture up to the
 // "</f", and "</center></p>" LF "<p>"; then LF "</body>" LF "</html>".
 //
-// Each page is opened twice in its turn: once to read its link, once for the
-// text pass over its lines.  The book is of the wrong format when a page ends
+// Each page is read twice in its turn: once for its link, then from its
+// start again for the text pass over its lines.  The book is of the wrong format when a page ends
 // before its twelfth LF, when the cover page has no link, or when a page ends
 // inside its link name.  A later page without a link is the last one.
 //

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -240,31 +241,63 @@ int TextFile::OpenForReplacing() {
 }
 
 void TextFile::Refill() {
+  // Nothing has been read since the open while fill_end_ is 0.
+  std::size_t block = fill_end_ == 0 ? kFirstBlockSize : kBufferSize;
   ssize_t count;
   do {
-    count = read(fd_, buffer_, kBufferSize);
+    count = read(fd_, buffer_.get(), block);
   } while (count < 0 && errno == EINTR);
   if (count < 0) throw EInOutError(FailureCodeFromErrno(errno));
   position_ = 0;
-  if (count == 0) {
+  at_file_end_ = count == 0;
+  if (at_file_end_) {
     buffer_[0] = kEndMarker;
     fill_end_ = 1;
   } else {
     fill_end_ = static_cast<std::size_t>(count);
   }
+  const void* marker = std::memchr(buffer_.get(), kEndMarker, fill_end_);
+  text_end_ = marker == nullptr
+                  ? fill_end_
+                  : static_cast<std::size_t>(
+                        static_cast<const char*>(marker) - buffer_.get());
+}
+
+std::string_view TextFile::BufferedText() {
+  if (state_ != State::kReading) throw EInOutError(kNotOpenForReading);
+  if (position_ == fill_end_) Refill();
+  return std::string_view(buffer_.get() + position_, text_end_ - position_);
+}
+
+void TextFile::Skip(std::size_t count) {
+  if (position_ >= fill_end_) return;
+  position_ += std::min(count, text_end_ - position_);
+}
+
+void TextFile::Rewind() {
+  if (state_ != State::kReading) throw EInOutError(kNotOpenForReading);
+  if (fill_end_ == 0) return;  // nothing read since the open
+  off_t read_so_far = lseek(fd_, 0, SEEK_CUR);
+  if (read_so_far < 0) throw EInOutError(FailureCodeFromErrno(errno));
+  if (!at_file_end_ && static_cast<std::size_t>(read_so_far) == fill_end_) {
+    position_ = 0;  // the buffer holds the first block
+    return;
+  }
+  if (lseek(fd_, 0, SEEK_SET) < 0) throw EInOutError(FailureCodeFromErrno(errno));
+  position_ = 0;
+  fill_end_ = 0;  // the next read is that of a first block
 }
 
 char TextFile::NextChar() {
   if (state_ != State::kReading) throw EInOutError(kNotOpenForReading);
   if (position_ == fill_end_) Refill();
-  char c = buffer_[position_];
-  if (c != kEndMarker) ++position_;
-  return c;
+  if (position_ == text_end_) return kEndMarker;
+  return buffer_[position_++];
 }
 
 bool TextFile::AtEnd() {
   if (state_ == State::kReading && position_ < fill_end_) {
-    return buffer_[position_] == kEndMarker;
+    return position_ == text_end_;
   }
   if (NextChar() == kEndMarker) return true;
   --position_;
@@ -273,9 +306,7 @@ bool TextFile::AtEnd() {
 
 std::string TextFile::ReadRawLine() {
   std::string line;
-  for (char c = NextChar(); c != '\n' && c != kEndMarker; c = NextChar()) {
-    line += c;
-  }
+  ReadThrough(*this, '\n', [&line](std::string_view text) { line += text; });
   return line;
 }
 
@@ -284,7 +315,7 @@ void TextFile::WriteText(std::string_view text) {
   while (!text.empty()) {
     std::size_t room = kBufferSize - position_;
     std::size_t count = text.size() < room ? text.size() : room;
-    std::memcpy(buffer_ + position_, text.data(), count);
+    std::memcpy(buffer_.get() + position_, text.data(), count);
     position_ += count;
     text.remove_prefix(count);
     if (position_ == kBufferSize) Flush();
@@ -302,7 +333,7 @@ void TextFile::WriteLine(std::string_view text) {
 void TextFile::Flush() {
   std::size_t done = 0;
   while (done < position_) {
-    ssize_t count = write(fd_, buffer_ + done, position_ - done);
+    ssize_t count = write(fd_, buffer_.get() + done, position_ - done);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) {
       position_ = 0;
@@ -311,6 +342,19 @@ void TextFile::Flush() {
     done += static_cast<std::size_t>(count);
   }
   position_ = 0;
+  StartWriteback();
+}
+
+// Every few megabytes, asks the system to start writing what the file has
+// been given to disk, in the background while the conversion goes on, so
+// that the sync that closes a replacement waits only for the last of it.
+// Where the system cannot (a pipe, a device), nothing happens.
+void TextFile::StartWriteback() {
+  if (++blocks_since_writeback_ < kWritebackBlocks) return;
+  blocks_since_writeback_ = 0;
+#ifdef SYNC_FILE_RANGE_WRITE
+  sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 void TextFile::CloseText() {

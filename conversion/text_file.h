@@ -1,16 +1,21 @@
 // Text files and file failures: the byte-level layer under the converter.
 //
 // A TextFile stands for one named file, opened either for reading or for
-// writing, read one character at a time and written as strings and single
-// characters through a 128-byte buffer of its own.  Nothing is translated on
-// the way in or out: CR and LF are bytes like any other.
+// writing, read one character at a time (or a span of characters at a time)
+// and written as strings and single characters through a buffer of its own
+// of kBufferSize bytes (a file is read in blocks of that size, after a first
+// block of kFirstBlockSize).  Nothing is translated on the way in or out: CR and
+// LF are bytes like any other.
 //
 // Reading.  NextChar yields the file's bytes in order.  At the end of the file,
 // and at a byte 26 inside it, it yields the end marker 26 without moving on, so
-// every later call yields it again.  AtEnd never consumes a byte.
+// every later call yields it again.  AtEnd never consumes a byte.  Readers
+// that scan for a character take the text a span at a time instead:
+// BufferedText shows the bytes that NextChar would yield next, as far as the
+// buffer holds them, and Skip moves past some of them.
 //
-// Writing.  Bytes wait in the buffer until it holds 128 of them or until
-// CloseText; the end of a write call passes nothing to the file.
+// Writing.  Bytes wait in the buffer until it holds kBufferSize of them or
+// until CloseText; the end of a write call passes nothing to the file.
 //
 // Sharing.  While a TextFile has a file open, other opens of the same file may
 // read it but may neither write it nor empty it: a reader holds a shared lock,
@@ -41,6 +46,7 @@
 #define LEAFWRIGHT_CONVERSION_TEXT_FILE_H_
 
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -76,7 +82,11 @@ class EInOutError : public std::runtime_error {
 
 class TextFile {
  public:
-  static constexpr std::size_t kBufferSize = 128;
+  // The size of the blocks in which a file is read and written.
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+  // The first block read after an open is smaller: a reader that looks only
+  // at the start of a file (a page's link, say) reads no more than that.
+  static constexpr std::size_t kFirstBlockSize = 16 * 1024;
 
   explicit TextFile(std::string name = std::string());
   ~TextFile();
@@ -113,6 +123,20 @@ class TextFile {
   // at the end of the text, what is left of it (empty once at the end).
   std::string ReadRawLine();
 
+  // The characters that the next NextChar calls would yield, as far as the
+  // buffer holds them: up to, not including, the next byte 26 or the end of
+  // what is buffered.  Reads the next block when the buffer is used up.
+  // Empty exactly when the text has ended (AtEnd is true).  The view stays
+  // valid until the next call that reads, opens or closes.
+  std::string_view BufferedText();
+  // Moves past count characters of what BufferedText showed (past all of them
+  // when count is larger).
+  void Skip(std::size_t count);
+  // Starts reading again at the file's first byte, as OpenRead of a file
+  // being read does, but keeps the open file: when the buffer still holds
+  // the first block, the file is not touched at all.
+  void Rewind();
+
   void WriteText(std::string_view text);
   void WriteText(char c);
   // WriteText of text, then CR and LF.
@@ -139,6 +163,7 @@ class TextFile {
   int OpenForReplacing();
   void Refill();
   void Flush();
+  void StartWriteback();
   void Release() noexcept;
 
   std::string name_;
@@ -149,10 +174,42 @@ class TextFile {
   int target_fd_ = -1;
   std::string temp_path_;
   std::string target_path_;
-  char buffer_[kBufferSize];
+  std::unique_ptr<char[]> buffer_{new char[kBufferSize]};
+  // Reading: the next unread byte; writing: the number of bytes waiting.
   std::size_t position_ = 0;
+  // Reading: the number of valid bytes in the buffer.
   std::size_t fill_end_ = 0;
+  // Reading: where the text ends within the buffer, the first byte 26 at or
+  // after position_ or else fill_end_.  Set by Refill, so it counts only
+  // while position_ < fill_end_.
+  std::size_t text_end_ = 0;
+  // Reading: the buffer holds the end marker that the end of the file gave.
+  // Set by Refill, so it counts only while fill_end_ > 0.
+  bool at_file_end_ = false;
+  // Writing: blocks passed to the file since its writeback was last started.
+  static constexpr std::size_t kWritebackBlocks = 16;
+  std::size_t blocks_since_writeback_ = 0;
 };
+
+// Reads the characters up to and including the next `stop` and hands those
+// before it to take, as std::string_view spans in order.  Returns true when
+// `stop` was read; false when the text ended first, where the end marker is
+// left unread as NextChar leaves it.
+template <typename Take>
+bool ReadThrough(TextFile& file, char stop, Take&& take) {
+  for (std::string_view text = file.BufferedText(); !text.empty();
+       text = file.BufferedText()) {
+    std::size_t at = text.find(stop);
+    if (at != std::string_view::npos) {
+      take(text.substr(0, at));
+      file.Skip(at + 1);
+      return true;
+    }
+    take(text);
+    file.Skip(text.size());
+  }
+  return false;
+}
 
 }  // namespace leafwright
 

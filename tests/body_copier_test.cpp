@@ -11,6 +11,7 @@
 namespace leafwright {
 namespace {
 
+using testing::BlockBoundaryOffsets;
 using testing::CaseName;
 using testing::JoinedPackage;
 using testing::JoinPackage;
@@ -141,6 +142,57 @@ INSTANTIATE_TEST_SUITE_P(
                  "<body>\nText\n</p></html>" + kEndByte + "</body>\nafter\n",
                  "Text\n</p>"}),
     CaseName<BodyCase>);
+
+// A document cut in two: the character that starts `after` is the one put at
+// a block boundary of the file layer.
+struct BoundaryCase {
+  const char* name;
+  std::string before;
+  std::string after;
+  std::string body;
+};
+
+std::ostream& operator<<(std::ostream& out, const BoundaryCase& c) {
+  return out << c.name;
+}
+
+class BodyCopierBoundaryTest : public ::testing::TestWithParam<BoundaryCase> {};
+
+// The character at the last byte of a block and at the first of the next
+// (the first block read is the smaller one); a head line of spaces before the
+// document moves it there.
+TEST_P(BodyCopierBoundaryTest, ReadsAcrossBlockBoundaries) {
+  const BoundaryCase& c = GetParam();
+  for (std::size_t at : BlockBoundaryOffsets()) {
+    SCOPED_TRACE(at);
+    ASSERT_LT(c.before.size() + 1, at);
+    std::string head_line(at - c.before.size() - 1, ' ');
+    EXPECT_TRUE(SameBytes(JoinedPackage(c.body),
+                          JoinOneDocument(head_line + "\n" + c.before + c.after)));
+  }
+}
+
+const std::string k255 = "</body>" + std::string(248, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, BodyCopierBoundaryTest,
+    ::testing::Values(
+        BoundaryCase{"TheAngleThatStartsTheBody", "<body", ">\nText\n",
+                     "Text\n"},
+        BoundaryCase{"TheLfOfALine", "<body>\nline one", "\nline two\n",
+                     "line one\nline two\n"},
+        BoundaryCase{"TheAngleOfAClosingTag", "<body>\nend of text",
+                     "</body></html>\nafter\n", "end of text\nafter\n"},
+        BoundaryCase{"TheMiddleOfAClosingTag", "<body>\nend</bo", "dy>\n",
+                     "end\n"},
+        BoundaryCase{"AByte26", "<body>\nlast words",
+                     kEndByte + "</body>\nafter\n", "last words"},
+        BoundaryCase{"TheLfAfterALineOfExactly255Characters",
+                     "<body>\n" + k255, "\n</html>next\n",
+                     std::string(248, 'x') + "\nnext\n"},
+        BoundaryCase{"The256thCharacterOfALongLine", "<body>\n" + k255,
+                     "yz</html>\n", k255 + "yz\n"}),
+    CaseName<BoundaryCase>);
 
 // Documents that begin with a UTF-16 byte-order mark are copied as UTF-8;
 // every other document byte for byte.

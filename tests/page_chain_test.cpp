@@ -26,6 +26,7 @@
 namespace leafwright {
 namespace {
 
+using testing::BlockBoundaryOffsets;
 using testing::ConvertToolPath;
 using testing::FileExists;
 using testing::ListFolder;
@@ -393,6 +394,82 @@ TEST_F(PageChainTest, LongCellsReachTheOutputWholeAcrossPendingTextLimits) {
   }
   ExpectJoined(pages, Book(body));
 }
+
+// A cover page cut in two: the character that starts `after` (or the page's
+// end, when `after` is empty) is the one put at a block boundary.
+struct BoundaryCase {
+  const char* name;
+  std::string before;
+  std::string after;
+  std::string expected_body;
+};
+
+void PrintTo(const BoundaryCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kCoverHead = HeadLines(12) + LinkLine("last.html");
+const std::string kCells =
+    TextCell("One <b>two</b> three.") + PictureLine("<img src=\"p.jpg\">") +
+    "</table>\r\n";
+const std::string kCellsOut =
+    TextOut("One <b>two</b> three.") + PictureOut("<img src=\"p.jpg\">");
+
+const BoundaryCase kBoundaryCases[] = {
+    {"the twelfth LF", HeadLines(12).substr(0, HeadLines(12).size() - 1),
+     "\n" + LinkLine("last.html") + kCells, kCellsOut},
+    {"the link mark", HeadLines(12) + LinkLinePrefix('a').substr(0, 63),
+     LinkLinePrefix('a').substr(63) + "last.html\">Next</a>\r\n" + kCells,
+     kCellsOut},
+    {"the first character of the link name",
+     HeadLines(12) + LinkLinePrefix('a'), "last.html\">Next</a>\r\n" + kCells,
+     kCellsOut},
+    {"the quote that ends the link name",
+     HeadLines(12) + LinkLinePrefix('a') + "last.html",
+     "\">Next</a>\r\n" + kCells, kCellsOut},
+    {"the LF of a line passed over", kCoverHead + "<tr>\r",
+     "\n" + kCells, kCellsOut},
+    {"the middle of a cell line's window", kCoverHead + "  <td><f",
+     "ont size=\"2\">One.</font></td>\r\n", TextOut("One.")},
+    {"the '>' before a cell's text", kCoverHead + "  <td><font size=\"2\"",
+     ">One.</font></td>\r\n", TextOut("One.")},
+    {"the '<' of a tag inside a cell", kCoverHead + "  <td><font>One ",
+     "<b>two</b></font></td>\r\n", TextOut("One <b>two</b>")},
+    {"the middle of a tag probe inside a cell", kCoverHead + "  <td><font>One <",
+     "b>two</b></font></td>\r\n", TextOut("One <b>two</b>")},
+    {"the '<' of the end tag", kCoverHead + "  <td><font>One.",
+     "</font></td>\r\n" + kCells, TextOut("One.") + kCellsOut},
+    {"the 'f' of the end tag", kCoverHead + "  <td><font>One.</",
+     "font></td>\r\n" + kCells, TextOut("One.") + kCellsOut},
+    {"the LF after the end tag", kCoverHead + "  <td><font>One.</font></td>\r",
+     "\n" + kCells, TextOut("One.") + kCellsOut},
+    {"the '<' of a picture", kCoverHead + PictureLinePrefix(),
+     "<img src=\"p.jpg\"></font>\r\n", PictureOut("<img src=\"p.jpg\">")},
+    {"a byte 26 inside a cell", kCoverHead + "  <td><font>cut ",
+     "\x1a" "off</font>\r\n" + kCells, "cut "},
+    {"the page's end", kCoverHead + kCells, "", kCellsOut},
+};
+
+class PageChainBoundaryTest
+    : public PageChainTest,
+      public ::testing::WithParamInterface<BoundaryCase> {};
+
+// Each character at the last byte of a block and at the first of the next
+// (the first block read is the smaller one); spaces at the start of the
+// cover page's first line move it there.
+TEST_P(PageChainBoundaryTest, ReadsAcrossBlockBoundaries) {
+  const BoundaryCase& c = GetParam();
+  for (std::size_t at : BlockBoundaryOffsets()) {
+    SCOPED_TRACE(at);
+    ASSERT_LT(c.before.size(), at);
+    std::string cover = std::string(at - c.before.size(), ' ') + c.before + c.after;
+    Pages pages = {{"cover.html", cover},
+                   {"last.html", Page("", TextCell("Last."))}};
+    reporter_.messages.clear();
+    ExpectJoined(pages, Book(c.expected_body + TextOut("Last.")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, PageChainBoundaryTest,
+                         ::testing::ValuesIn(kBoundaryCases), CaseName());
 
 // ---------------------------------------------------------------------------
 // Wrong format.

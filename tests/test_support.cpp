@@ -15,6 +15,8 @@
 #include <sstream>
 #include <thread>
 
+#include "conversion/text_file.h"
+
 namespace leafwright {
 namespace testing {
 namespace {
@@ -184,6 +186,12 @@ ProgramResult RunProgram(const std::vector<std::string>& argv,
 }
 
 std::string ConvertToolPath() { return LEAFWRIGHT_CONVERT_PATH; }
+
+std::vector<std::size_t> BlockBoundaryOffsets() {
+  const std::size_t first = TextFile::kFirstBlockSize;
+  const std::size_t second = first + TextFile::kBufferSize;
+  return {first - 1, first, second - 1, second};
+}
 
 }  // namespace testing
 }  // namespace leafwright

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,11 @@ ProgramResult RunProgram(const std::vector<std::string>& argv,
 
 // The path of the built command-line tool.
 std::string ConvertToolPath();
+
+// Where the blocks that a TextFile reads meet: the offsets of the last byte
+// of its first block (the smaller one) and of its second, and of the first
+// byte after each.
+std::vector<std::size_t> BlockBoundaryOffsets();
 
 }  // namespace testing
 }  // namespace leafwright

@@ -12,12 +12,19 @@
 namespace leafwright {
 namespace {
 
+using testing::BlockBoundaryOffsets;
 using testing::FileExists;
 using testing::ListFolder;
 using testing::ReadBytes;
 using testing::SameBytes;
 using testing::TempDir;
 using testing::WriteBytes;
+
+// The size of the blocks in which a TextFile reads and writes, and the
+// places where the blocks that it reads end: the first block is smaller.
+constexpr std::size_t kBlock = TextFile::kBufferSize;
+constexpr std::size_t kFirstBlockEnd = TextFile::kFirstBlockSize;
+constexpr std::size_t kSecondBlockEnd = kFirstBlockEnd + kBlock;
 
 long FileSize(const std::string& path) {
   struct stat st;
@@ -112,6 +119,102 @@ TEST_F(TextFileTest, EndMarkerAtABlockBoundaryEndsTheText) {
   }
 }
 
+// Reads a whole file a span at a time; no span holds the end marker.
+std::string ReadSpans(TextFile& file) {
+  std::string text;
+  for (std::string_view span = file.BufferedText(); !span.empty();
+       span = file.BufferedText()) {
+    EXPECT_EQ(std::string_view::npos, span.find(kEndMarker));
+    text += span;
+    file.Skip(span.size());
+  }
+  return text;
+}
+
+// Reads a whole file line by line, putting back the LF after each line that
+// had one.
+std::string ReadLines(TextFile& file) {
+  std::string text;
+  while (!file.AtEnd()) {
+    text += file.ReadRawLine();
+    if (!file.AtEnd()) text += '\n';
+  }
+  return text;
+}
+
+// Letters only, so that the one character a test puts in stands alone.
+std::string Letters(std::size_t count) {
+  std::string letters;
+  for (std::size_t i = 0; i < count; ++i) letters += static_cast<char>('a' + i % 26);
+  return letters;
+}
+
+// An end marker, an LF, a '<' or a double quote at the last byte of a block
+// and at the first byte of the next: every way of reading yields the text up
+// to the end marker and nothing else, and a scan for the character stops
+// right after it.
+TEST_F(TextFileTest, CharactersAtBlockBoundariesAreReadLikeAnyOther) {
+  for (char c : {kEndMarker, '\n', '<', '"'}) {
+    for (std::size_t at : BlockBoundaryOffsets()) {
+      SCOPED_TRACE("character " + std::to_string(c) + " at " + std::to_string(at));
+      std::string bytes = Letters(kSecondBlockEnd + kBlock);
+      bytes[at] = c;
+      const std::string text = c == kEndMarker ? bytes.substr(0, at) : bytes;
+      WriteBytes(dir_ / "bytes", bytes);
+      TextFile file(dir_ / "bytes");
+
+      ASSERT_EQ(0, file.OpenRead());
+      EXPECT_TRUE(SameBytes(text, ReadAll(file)));
+      EXPECT_EQ(kEndMarker, file.NextChar());
+      ASSERT_EQ(0, file.OpenRead());
+      EXPECT_TRUE(SameBytes(text, ReadSpans(file)));
+      EXPECT_TRUE(file.AtEnd());
+      ASSERT_EQ(0, file.OpenRead());
+      EXPECT_TRUE(SameBytes(text, ReadLines(file)));
+
+      ASSERT_EQ(0, file.OpenRead());
+      std::string before;
+      bool found = ReadThrough(file, c == kEndMarker ? '<' : c,
+                               [&before](std::string_view span) { before += span; });
+      EXPECT_EQ(c != kEndMarker, found);
+      EXPECT_TRUE(SameBytes(text.substr(0, at), before));
+      if (found) {
+        EXPECT_EQ(bytes[at + 1], file.NextChar());
+      } else {
+        EXPECT_TRUE(file.AtEnd());
+      }
+    }
+  }
+}
+
+TEST_F(TextFileTest, AFileThatEndsAtABlockBoundaryEndsThere) {
+  for (std::size_t size : {kFirstBlockEnd - 1, kFirstBlockEnd,
+                           kFirstBlockEnd + 1, kSecondBlockEnd}) {
+    SCOPED_TRACE(size);
+    WriteBytes(dir_ / "bytes", Letters(size));
+    TextFile file(dir_ / "bytes");
+    ASSERT_EQ(0, file.OpenRead());
+    EXPECT_TRUE(SameBytes(Letters(size), ReadSpans(file)));
+    EXPECT_TRUE(file.BufferedText().empty());
+    EXPECT_EQ(kEndMarker, file.NextChar());
+    EXPECT_EQ("", file.ReadRawLine());
+  }
+}
+
+TEST_F(TextFileTest, SkipMovesPastPartOfASpan) {
+  WriteBytes(dir_ / "bytes", std::string("abcdef\x1a" "gh"));
+  TextFile file(dir_ / "bytes");
+  ASSERT_EQ(0, file.OpenRead());
+  EXPECT_EQ("abcdef", file.BufferedText());
+  file.Skip(2);
+  EXPECT_EQ('c', file.NextChar());
+  EXPECT_EQ("def", file.BufferedText());
+  file.Skip(100);  // no further than the end marker
+  EXPECT_TRUE(file.AtEnd());
+  EXPECT_EQ("", file.BufferedText());
+  EXPECT_EQ(kEndMarker, file.NextChar());
+}
+
 TEST_F(TextFileTest, OpenReadOfAFileBeingReadStartsAgain) {
   WriteBytes(dir_ / "f", Bytes(200));
   TextFile file(dir_ / "f");
@@ -119,6 +222,35 @@ TEST_F(TextFileTest, OpenReadOfAFileBeingReadStartsAgain) {
   for (int i = 0; i < 150; ++i) file.NextChar();
   ASSERT_EQ(0, file.OpenRead());
   EXPECT_TRUE(SameBytes(Bytes(200), ReadAll(file)));
+}
+
+// Rewinding after reading none, some or all of a file (the first block only,
+// or more, or up to its end and beyond) starts it again at its first byte.
+TEST_F(TextFileTest, RewindStartsAgainAtTheFirstByte) {
+  for (std::size_t size : {0ul, 1ul, kFirstBlockEnd - 1, kFirstBlockEnd,
+                           kFirstBlockEnd + 1, kSecondBlockEnd + 5}) {
+    for (std::size_t read : {0ul, 1ul, size / 2, size, size + 3}) {
+      SCOPED_TRACE("size " + std::to_string(size) + ", read " + std::to_string(read));
+      WriteBytes(dir_ / "bytes", Letters(size));
+      TextFile file(dir_ / "bytes");
+      ASSERT_EQ(0, file.OpenRead());
+      for (std::size_t i = 0; i < read; ++i) file.NextChar();
+      file.Rewind();
+      EXPECT_TRUE(SameBytes(Letters(size), ReadAll(file)));
+      file.Rewind();
+      EXPECT_TRUE(SameBytes(Letters(size), ReadSpans(file)));
+    }
+  }
+}
+
+TEST_F(TextFileTest, RewindKeepsTheEndMarkerOfAByte26) {
+  WriteBytes(dir_ / "marked", std::string("AB\x1a" "CD"));
+  TextFile file(dir_ / "marked");
+  ASSERT_EQ(0, file.OpenRead());
+  EXPECT_EQ("AB", ReadAll(file));
+  file.Rewind();
+  EXPECT_EQ("AB", ReadAll(file));
+  EXPECT_EQ(kEndMarker, file.NextChar());
 }
 
 TEST_F(TextFileTest, WritesKeepTheirOrderAndWriteLineEndsWithCrLf) {
@@ -132,6 +264,23 @@ TEST_F(TextFileTest, WritesKeepTheirOrderAndWriteLineEndsWithCrLf) {
   EXPECT_TRUE(SameBytes("x\r\n\n\rend", ReadBytes(dir_ / "out")));
 }
 
+TEST_F(TextFileTest, WritesAcrossBlockBoundariesKeepEveryByte) {
+  std::string expected;
+  TextFile file(dir_ / "out");
+  ASSERT_EQ(0, file.OpenWrite());
+  // Pieces of odd sizes, so that the block boundaries fall anywhere in them.
+  for (std::size_t size : {1u, 7u, 100u, 4093u, 65535u, 0u, 3u, 70000u}) {
+    std::string text = Letters(size);
+    file.WriteText(text);
+    file.WriteText('\n');
+    expected += text + '\n';
+  }
+  file.WriteText(Letters(2 * kBlock + 7));
+  expected += Letters(2 * kBlock + 7);
+  file.CloseText();
+  EXPECT_TRUE(SameBytes(expected, ReadBytes(dir_ / "out")));
+}
+
 TEST_F(TextFileTest, OpenWriteEmptiesAnExistingFileAtOnce) {
   WriteBytes(dir_ / "out", "old content");
   TextFile file(dir_ / "out");
@@ -140,25 +289,26 @@ TEST_F(TextFileTest, OpenWriteEmptiesAnExistingFileAtOnce) {
 }
 
 TEST_F(TextFileTest, BytesReachTheFileInWholeBlocksUntilClose) {
+  const long block = static_cast<long>(kBlock);
   TextFile file(dir_ / "out");
   ASSERT_EQ(0, file.OpenWrite());
-  file.WriteText(std::string(127, 'a'));
+  file.WriteText(std::string(kBlock - 1, 'a'));
   EXPECT_EQ(0, FileSize(dir_ / "out"));
   file.WriteText('b');
-  EXPECT_EQ(128, FileSize(dir_ / "out"));
-  file.WriteText(std::string(172, 'c'));
-  EXPECT_EQ(256, FileSize(dir_ / "out"));
+  EXPECT_EQ(block, FileSize(dir_ / "out"));
+  file.WriteText(std::string(kBlock + 44, 'c'));
+  EXPECT_EQ(2 * block, FileSize(dir_ / "out"));
   file.CloseText();
-  EXPECT_EQ(300, FileSize(dir_ / "out"));
+  EXPECT_EQ(2 * block + 44, FileSize(dir_ / "out"));
 }
 
 TEST_F(TextFileTest, DestroyingAnOpenWriterDropsItsBufferedBytes) {
   {
     TextFile file(dir_ / "out");
     ASSERT_EQ(0, file.OpenWrite());
-    file.WriteText(std::string(200, 'a'));
+    file.WriteText(std::string(kBlock + 72, 'a'));
   }
-  EXPECT_EQ(128, FileSize(dir_ / "out"));
+  EXPECT_EQ(static_cast<long>(kBlock), FileSize(dir_ / "out"));
 }
 
 TEST_F(TextFileTest, OpenReadOfAWriterPassesItsBufferFirst) {
@@ -232,6 +382,10 @@ TEST_F(TextFileTest, OperationsInTheWrongStateFailWithTheirOwnCodes) {
   EXPECT_EQ(kNotOpenForReading,
             FailureCodeOf([](TextFile& f) { f.AtEnd(); }, closed));
   EXPECT_EQ(kNotOpenForReading,
+            FailureCodeOf([](TextFile& f) { f.BufferedText(); }, writer));
+  EXPECT_EQ(kNotOpenForReading,
+            FailureCodeOf([](TextFile& f) { f.Rewind(); }, closed));
+  EXPECT_EQ(kNotOpenForReading,
             FailureCodeOf([](TextFile& f) { f.NextChar(); }, writer));
   EXPECT_EQ(kNotOpenForWriting,
             FailureCodeOf([](TextFile& f) { f.WriteText("a"); }, reader));
@@ -286,6 +440,21 @@ TEST(InOutMessageTest, ErrnoValuesMapOntoTheClassicCodes) {
 
 // A replacement leaves the named file alone until it is closed.
 class ReplaceTest : public TextFileTest {};
+
+// Some megabytes, so that the file is written back to disk while it grows.
+TEST_F(ReplaceTest, ALargeReplacementKeepsEveryByte) {
+  std::string expected;
+  for (int line = 0; expected.size() < 100 * kBlock; ++line) {
+    expected += Letters(static_cast<std::size_t>(line % 700)) + "\r\n";
+  }
+  TextFile output(dir_ / "book.html");
+  ASSERT_EQ(0, output.OpenReplace());
+  for (std::size_t at = 0; at < expected.size(); at += 1000) {
+    output.WriteText(std::string_view(expected).substr(at, 1000));
+  }
+  output.CloseText();
+  EXPECT_TRUE(SameBytes(expected, ReadBytes(dir_ / "book.html")));
+}
 
 TEST_F(ReplaceTest, ClosingMovesTheNewBytesInPlaceAndLeavesNoTemporary) {
   WriteBytes(dir_ / "book.html", "old");
@@ -385,7 +554,7 @@ TEST_F(ReplaceTest, AReadOnlyTargetOrFolderIsRefused) {
 TEST_F(ReplaceTest, ADeviceIsWrittenDirectlyAndItsFailuresAreRaised) {
   TextFile output("/dev/full");
   ASSERT_EQ(0, output.OpenReplace());
-  output.WriteText(std::string(100, 'x'));
+  output.WriteText(std::string(kBlock - 1, 'x'));
   try {
     output.WriteText(std::string(100, 'x'));
     FAIL() << "writing to a full device did not fail";
