@@ -12,7 +12,9 @@
 // the tool's MB/s and its peak resident memory, and removes the books.  Then
 // checks the targets: a ratio of at most 3 for the books of about 100 MB,
 // peak memory under 16 MB, and no more than 10% more of it when the book
-// doubles.
+// doubles.  Last, the complete book (--complete) of the package of about
+// 100 MB, timed the same way against cat: a ratio of at most 10 and peak
+// memory under 64 MB.
 //
 //   bench_books TOOL            the benchmark, with TOOL as the converter
 //   bench_books --write DIR     only writes the four books into DIR, to be
@@ -51,6 +53,8 @@ constexpr std::size_t kDocumentBytes = 5'000;
 constexpr double kLargestRatio = 3.0;
 constexpr double kLargestPeakMegabytes = 16.0;
 constexpr double kLargestPeakGrowth = 1.10;
+constexpr double kLargestCompleteRatio = 10.0;
+constexpr double kLargestCompletePeakMegabytes = 64.0;
 
 struct BookPlan {
   const char* label;
@@ -68,6 +72,7 @@ const BookPlan kPlans[] = {
     {"package, 20,000 entries, documents 2x", "package-2x", false, 2},
 };
 constexpr std::size_t kPlanCount = sizeof kPlans / sizeof kPlans[0];
+constexpr char kCompleteLabel[] = "package, 20,000 entries, --complete";
 
 WrittenBook WriteBook(const std::string& root, const BookPlan& plan) {
   std::string folder = root + "/" + plan.folder;
@@ -130,13 +135,15 @@ struct Figures {
 };
 
 // Joins the book and copies its files, pair by pair; false when a run fails.
+// With complete, the tool writes the complete book.
 bool Measure(const std::string& tool, const std::string& root,
-             const WrittenBook& book, Figures* figures) {
+             const WrittenBook& book, bool complete, Figures* figures) {
   const std::vector<std::string> outputs = {root + "/joined.html",
                                             root + "/copied.html"};
   std::vector<std::string> join = {tool, "-a", "Bench Writer", "-t",
-                                   "The Benchmark", "-o", outputs[0],
-                                   book.input};
+                                   "The Benchmark", "-o", outputs[0]};
+  if (complete) join.push_back("--complete");
+  join.push_back(book.input);
   std::vector<std::string> copy = {"cat"};
   copy.insert(copy.end(), book.files.begin(), book.files.end());
   std::vector<double> ours;
@@ -160,25 +167,34 @@ double PeakMegabytes(const Figures& figures) {
   return static_cast<double>(figures.peak_kilobytes) / 1024.0;
 }
 
-void PrintFigures(const BookPlan& plan, const WrittenBook& book,
+void PrintFigures(const char* label, const WrittenBook& book,
                   const Figures& figures) {
   double megabytes = static_cast<double>(book.bytes) / 1e6;
   std::printf("%-38s %7.1f MB  ours %6.3f s  cat %6.3f s  ratio %5.2f  "
               "%6.0f MB/s  peak %5.1f MB\n",
-              plan.label, megabytes, figures.ours, figures.cat,
+              label, megabytes, figures.ours, figures.cat,
               figures.ours / figures.cat, megabytes / figures.ours,
               PeakMegabytes(figures));
   std::fflush(stdout);
 }
 
 // Prints one line per target; false when one is missed.
-bool CheckTargets(const Figures (&figures)[kPlanCount]) {
+bool CheckTargets(const Figures (&figures)[kPlanCount],
+                  const Figures& complete) {
   bool met = true;
   auto check = [&met](bool ok, const std::string& what) {
     std::printf("%-6s %s\n", ok ? "ok" : "MISSED", what.c_str());
     met = met && ok;
   };
   char line[200];
+  std::snprintf(line, sizeof line,
+                "%s: ratio %.2f, at most %.0f; peak %.1f MB, under %.0f MB",
+                kCompleteLabel, complete.ours / complete.cat,
+                kLargestCompleteRatio, PeakMegabytes(complete),
+                kLargestCompletePeakMegabytes);
+  check(complete.ours <= kLargestCompleteRatio * complete.cat &&
+            PeakMegabytes(complete) < kLargestCompletePeakMegabytes,
+        line);
   for (std::size_t i = 0; i < kPlanCount; ++i) {
     const BookPlan& plan = kPlans[i];
     if (plan.scale == 1) {
@@ -209,17 +225,27 @@ int RunBenchmark(const std::string& tool, const std::string& root) {
   std::printf("median of %d pairs, each book joined by %s and copied by cat\n",
               kPairs, tool.c_str());
   Figures figures[kPlanCount];
+  Figures complete;
   for (std::size_t i = 0; i < kPlanCount; ++i) {
     WrittenBook book = WriteBook(root, kPlans[i]);
-    if (!Measure(tool, root, book, &figures[i])) {
+    if (!Measure(tool, root, book, false, &figures[i])) {
       std::fprintf(stderr, "bench_books: %s: a run did not succeed\n",
                    kPlans[i].label);
       return 1;
     }
-    PrintFigures(kPlans[i], book, figures[i]);
+    PrintFigures(kPlans[i].label, book, figures[i]);
+    // The complete book is measured on the package of about 100 MB.
+    if (!kPlans[i].is_chain && kPlans[i].scale == 1) {
+      if (!Measure(tool, root, book, true, &complete)) {
+        std::fprintf(stderr, "bench_books: %s: a run did not succeed\n",
+                     kCompleteLabel);
+        return 1;
+      }
+      PrintFigures(kCompleteLabel, book, complete);
+    }
     std::filesystem::remove_all(book.folder);
   }
-  return CheckTargets(figures) ? 0 : 1;
+  return CheckTargets(figures, complete) ? 0 : 1;
 }
 
 int WriteBooksOnly(const std::string& folder) {

@@ -6,7 +6,9 @@
 // document uses, footnote ids that repeat in every document and links to the
 // next document.  Times reading every document whole (what `cat` of the files
 // costs) and the complete book through the driver, and prints both, their
-// ratio and the peak memory of the process.  The goal: at most ten times the
+// ratio, the processor time of the complete book (all its threads: on a busy
+// machine the wall time shows the other work too) and the peak memory of the
+// process.  The goal: at most ten times the
 // reading, under 64 MB.  Figures only: it exits 1 only when the conversion
 // does not succeed.
 
@@ -82,6 +84,14 @@ std::string WriteBook(const std::string& folder) {
   return folder + "/book.opf";
 }
 
+// The processor time of the process so far, user and system, all threads.
+double ProcessorSeconds() {
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
+         usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+}
+
 double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
       .count();
@@ -109,9 +119,11 @@ int RunBenchmark(const std::string& folder) {
   request.title = "Book";
   request.complete = true;
   SilentReporter reporter;
+  double processor_start = ProcessorSeconds();
   auto start = std::chrono::steady_clock::now();
   leafwright::ConversionOutcome outcome = leafwright::ConvertBook(request, reporter);
   double complete = Seconds(start);
+  double processor = ProcessorSeconds() - processor_start;
   if (outcome != leafwright::ConversionOutcome::kSucceeded) {
     std::fprintf(stderr, "bench_complete_book: the conversion did not succeed\n");
     return 1;
@@ -122,6 +134,8 @@ int RunBenchmark(const std::string& folder) {
   std::printf("reading every document: %8.3f s\n", reading);
   std::printf("complete book:          %8.3f s (%.1f times the reading; goal: "
               "at most 10)\n", complete, complete / reading);
+  std::printf("  processor time:       %8.3f s (all threads, user and system)\n",
+              processor);
   std::printf("peak memory:            %8.1f MB (goal: under 64)\n",
               usage.ru_maxrss / 1024.0);
   return 0;

@@ -29,8 +29,9 @@ std::string GuardStyleEnd(std::string css) {
 
 }  // namespace
 
-BookStyles::BookStyles(BookSource& source, const std::string& spool_folder)
-    : source_(source), spool_(spool_folder) {}
+BookStyles::BookStyles(BookSource& source, const std::string& spool_folder,
+                       DataUriCache* uris)
+    : source_(source), uris_(uris), spool_(spool_folder) {}
 
 bool BookStyles::AddSheet(const std::string& name, std::string_view media) {
   std::string key = name + '\0' + std::string(media);
@@ -60,21 +61,33 @@ std::string BookStyles::EmbedUrls(std::string_view css, const std::string& base,
     if (url.empty() || url[0] == '#') return std::nullopt;
     std::optional<BookReference> file = ResolveBookReference(base, url);
     if (!file || file->name == base) return std::nullopt;
-    std::string bytes;
-    if (source_.ReadWhole(file->name, &bytes) != 0) return std::nullopt;
-    std::string mime_type = MimeTypeOf(file->name, bytes);
-    if (is_import || mime_type == "text/css") {
-      if (depth >= kMaxImportDepth) return std::nullopt;
-      bytes = EmbedUrls(bytes, file->name, depth + 1);
-      mime_type = "text/css";
-    }
-    std::string uri = DataUri(mime_type, bytes);
+    std::optional<std::string> uri = FileUri(file->name, is_import, depth);
+    if (!uri) return std::nullopt;
     if (file->has_fragment &&
         file->fragment.find_first_of("\"\\\n\r\f") == std::string::npos) {
-      uri += "#" + file->fragment;
+      *uri += "#" + file->fragment;
     }
     return uri;
   });
+}
+
+// The data: URI of the file name, a style sheet with its own url()s
+// embedded; nothing when it cannot be read, or for a sheet imported too deep.
+std::optional<std::string> BookStyles::FileUri(const std::string& name,
+                                               bool is_import, int depth) {
+  if (const std::string* kept = uris_ && !is_import ? uris_->Find(name) : nullptr) {
+    return *kept;
+  }
+  std::string bytes;
+  if (source_.ReadWhole(name, &bytes) != 0) return std::nullopt;
+  std::string mime_type = MimeTypeOf(name, bytes);
+  if (is_import || mime_type == "text/css") {
+    if (depth >= kMaxImportDepth) return std::nullopt;
+    return DataUri("text/css", EmbedUrls(bytes, name, depth + 1));
+  }
+  std::string uri = DataUri(mime_type, bytes);
+  if (uris_) uris_->Keep(name, uri);
+  return uri;
 }
 
 void BookStyles::Gather(const std::string& css, std::string_view media) {

@@ -12,12 +12,14 @@
 #define LEAFWRIGHT_CONVERSION_BOOK_STYLES_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "conversion/book_source.h"
+#include "conversion/data_uri.h"
 #include "conversion/spool.h"
 
 namespace leafwright {
@@ -27,7 +29,10 @@ class TextFile;
 class BookStyles {
  public:
   // spool_folder: where the temporary file goes (the output's folder).
-  BookStyles(BookSource& source, const std::string& spool_folder);
+  // uris, when given, keeps the data: URIs of small pictures and fonts for
+  // their next use (here or elsewhere in the book); it must outlive this.
+  BookStyles(BookSource& source, const std::string& spool_folder,
+             DataUriCache* uris = nullptr);
 
   // Gathers the sheet file `name` for media (empty for all).  False when it
   // cannot be read, so that the document keeps its link to it.
@@ -46,9 +51,12 @@ class BookStyles {
  private:
   std::string EmbedUrls(std::string_view css, const std::string& base,
                         int depth);
+  std::optional<std::string> FileUri(const std::string& name, bool is_import,
+                                     int depth);
   void Gather(const std::string& css, std::string_view media);
 
   BookSource& source_;
+  DataUriCache* uris_;
   Spool spool_;
   std::unordered_map<std::string, bool> sheets_read_;  // name, media -> read
   std::unordered_set<std::uint64_t> texts_gathered_;

@@ -6,9 +6,9 @@
 #include "conversion/book_ids.h"
 #include "conversion/book_styles.h"
 #include "conversion/data_uri.h"
+#include "conversion/parse_ahead.h"
 #include "conversion/section_rewriter.h"
 #include "conversion/spool.h"
-#include "conversion/utf16.h"
 
 namespace leafwright {
 namespace {
@@ -47,11 +47,6 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string_view WithoutByteOrderMark(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  return bytes;
-}
-
 class CompleteBookWriter : public SectionHooks {
  public:
   CompleteBookWriter(BookSource& source,
@@ -60,7 +55,7 @@ class CompleteBookWriter : public SectionHooks {
       : source_(source),
         documents_(documents),
         book_(book),
-        styles_(source, FolderOf(book.output_file_name)),
+        styles_(source, FolderOf(book.output_file_name), &uris_),
         sections_(FolderOf(book.output_file_name)),
         links_(FolderOf(book.output_file_name)) {
     for (std::size_t i = 0; i < documents.size(); ++i) {
@@ -69,8 +64,11 @@ class CompleteBookWriter : public SectionHooks {
   }
 
   void Write(TextFile& output) {
-    for (std::size_t i = 0; i < documents_.size(); ++i) {
-      SpoolSection(static_cast<int>(i));
+    {
+      ParseAhead parsed(source_, documents_);
+      for (std::size_t i = 0; i < documents_.size(); ++i) {
+        SpoolSection(static_cast<int>(i), *parsed.Next());
+      }
     }
     output.WriteText("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n");
     output.WriteText("<title>" + EscapeHtml(book_.author) + " - " +
@@ -101,7 +99,7 @@ class CompleteBookWriter : public SectionHooks {
   }
 
  private:
-  void SpoolSection(int number);
+  void SpoolSection(int number, const ParsedDocument& document);
   void WriteSectionStart(const SectionAttributes& attributes);
   void CopySections(TextFile& output);
   void WriteLink(const SectionEdit& edit);
@@ -110,6 +108,7 @@ class CompleteBookWriter : public SectionHooks {
   BookSource& source_;
   const std::vector<std::string>& documents_;
   const BookContext& book_;
+  DataUriCache uris_;
   BookStyles styles_;
   Spool sections_;
   BookIds ids_;
@@ -119,24 +118,16 @@ class CompleteBookWriter : public SectionHooks {
   int current_ = 0;
 };
 
-void CompleteBookWriter::SpoolSection(int number) {
-  const std::string& name = documents_[number];
-  std::string bytes;
-  if (source_.ReadWhole(name, &bytes) != 0) {
-    RaiseFatalStop("Fatal error! Unable to open file: " +
-                   source_.DisplayName(name));
-  }
+void CompleteBookWriter::SpoolSection(int number,
+                                      const ParsedDocument& document) {
   current_ = number;
   section_ids_.push_back(ids_.Reserve("doc-" + std::to_string(number + 1)));
-  if (StartsWithUtf16Mark(bytes)) bytes = Utf16ToUtf8(bytes);
-  CutAtEndMarker(&bytes);
-  std::string_view html = WithoutByteOrderMark(bytes);
-  SectionPlan plan = PlanSection(html, name, *this);
+  SectionPlan plan = PlanSection(*document.parsed, documents_[number], *this);
   WriteSectionStart(plan.attributes);
   WriteEditedText(
-      source_, html, plan.body_begin, plan.body_end, plan.edits,
+      source_, document.html, plan.body_begin, plan.body_end, plan.edits,
       [this](std::string_view bytes) { sections_.Write(bytes); },
-      [this](const SectionEdit& edit) { WriteLink(edit); });
+      [this](const SectionEdit& edit) { WriteLink(edit); }, &uris_);
   sections_.Write("</section>\n");
 }
 
@@ -202,15 +193,33 @@ void CompleteBookWriter::CopySections(TextFile& output) {
 }
 
 // The picture's bytes go in as a data: URI; one that cannot be read keeps
-// its attribute as it was.
+// its attribute as it was.  A small picture's URI is kept in uris (when
+// given) for its next use; a large one is encoded piece by piece.
 void WriteEmbed(BookSource& source, std::string_view html,
-                const SectionEdit& edit, const TextSink& write) {
+                const SectionEdit& edit, const TextSink& write,
+                DataUriCache* uris) {
+  const std::string* kept = uris ? uris->Find(edit.name) : nullptr;
+  if (kept != nullptr) {
+    write(edit.text + "=\"");
+    write(*kept);
+    write("\"");
+    return;
+  }
   std::string bytes;
   if (source.ReadWhole(edit.name, &bytes) != 0) {
     write(html.substr(edit.begin, edit.end - edit.begin));
     return;
   }
-  write(edit.text + "=\"data:" + MimeTypeOf(edit.name, bytes) + ";base64,");
+  std::string mime_type = MimeTypeOf(edit.name, bytes);
+  if (uris != nullptr && bytes.size() <= DataUriCache::kLargestUri / 2) {
+    std::string uri = DataUri(mime_type, bytes);
+    write(edit.text + "=\"");
+    write(uri);
+    write("\"");
+    uris->Keep(edit.name, std::move(uri));
+    return;
+  }
+  write(edit.text + "=\"data:" + mime_type + ";base64,");
   constexpr std::size_t kPiece = 3 << 14;  // whole base64 groups
   std::string encoded;
   for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
@@ -227,7 +236,8 @@ void WriteEditedText(BookSource& source, std::string_view html,
                      std::size_t begin, std::size_t end,
                      const std::vector<SectionEdit>& edits,
                      const TextSink& write,
-                     const std::function<void(const SectionEdit&)>& write_link) {
+                     const std::function<void(const SectionEdit&)>& write_link,
+                     DataUriCache* uris) {
   std::size_t at = begin;
   for (const SectionEdit& edit : edits) {
     if (edit.begin < at || edit.end > end) continue;  // one place changes once
@@ -237,7 +247,7 @@ void WriteEditedText(BookSource& source, std::string_view html,
         write(edit.text);
         break;
       case SectionEdit::Kind::kEmbed:
-        WriteEmbed(source, html, edit, write);
+        WriteEmbed(source, html, edit, write, uris);
         break;
       case SectionEdit::Kind::kLink:
         write_link(edit);

@@ -29,6 +29,7 @@
 
 #include "conversion/book_frame.h"
 #include "conversion/book_source.h"
+#include "conversion/data_uri.h"
 #include "conversion/package_reader.h"
 #include "conversion/report.h"
 #include "conversion/section_rewriter.h"
@@ -52,12 +53,14 @@ using TextSink = std::function<void(std::string_view)>;
 // Writes html[begin, end) with the edits (in order, inside that range)
 // applied: a replacement as its text, an embed as the attribute with a data:
 // URI of the file read from source (or as it was, when the file cannot be
-// read); a link edit is handed to write_link.
+// read); a link edit is handed to write_link.  uris, when given, keeps the
+// URIs of small files for their next use.
 void WriteEditedText(BookSource& source, std::string_view html,
                      std::size_t begin, std::size_t end,
                      const std::vector<SectionEdit>& edits,
                      const TextSink& write,
-                     const std::function<void(const SectionEdit&)>& write_link);
+                     const std::function<void(const SectionEdit&)>& write_link,
+                     DataUriCache* uris = nullptr);
 
 // The complete book of a package read from source, as a conversion mode:
 // contents' documents are named relative to package_folder (root-relative,

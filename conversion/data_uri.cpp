@@ -112,4 +112,19 @@ std::string DataUri(std::string_view mime_type, std::string_view bytes) {
   return uri;
 }
 
+const std::string* DataUriCache::Find(const std::string& name) const {
+  auto known = uris_.find(name);
+  return known == uris_.end() ? nullptr : &known->second;
+}
+
+void DataUriCache::Keep(const std::string& name, std::string uri) {
+  constexpr std::string_view kStyleSheet = "data:text/css;";
+  if (uri.size() > kLargestUri || bytes_ + uri.size() > kMaxBytes ||
+      uri.compare(0, kStyleSheet.size(), kStyleSheet) == 0) {
+    return;
+  }
+  std::size_t size = uri.size();
+  if (uris_.emplace(name, std::move(uri)).second) bytes_ += size;
+}
+
 }  // namespace leafwright

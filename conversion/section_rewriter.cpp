@@ -369,8 +369,10 @@ void TakeSectionAttributes(const GumboElement& element, SectionHooks& hooks,
 }
 
 // Gumbo's memory for one small document: taken from large blocks and given
-// back all at once after the parse, which saves the many single allocations
-// and frees of a parse tree.  Larger documents use the ordinary heap.
+// back all at once with the tree, which saves the many single allocations
+// and frees of a parse tree.  Larger documents use the ordinary heap.  Each
+// parse has an arena of its own, so that trees made on one thread and
+// planned on another never share one.
 class ParseArena {
  public:
   static constexpr std::size_t kLargestDocument = 256 << 10;
@@ -378,7 +380,9 @@ class ParseArena {
   ParseArena() = default;
   ParseArena(const ParseArena&) = delete;
   ParseArena& operator=(const ParseArena&) = delete;
-  ~ParseArena() { Release(); }
+  ~ParseArena() {
+    for (char* block : blocks_) std::free(block);
+  }
 
   void* Allocate(std::size_t size) {
     size = (size + 15) & ~static_cast<std::size_t>(15);
@@ -394,73 +398,56 @@ class ParseArena {
     return at;
   }
 
-  // Makes all memory free again, keeping the first block for the next parse.
-  void Reset() {
-    while (blocks_.size() > 1 || (blocks_.size() == 1 && block_size_ != kBlockSize)) {
-      std::free(blocks_.back());
-      blocks_.pop_back();
-      block_size_ = kBlockSize;
-    }
-    used_ = 0;
-  }
-
-  void Release() {
-    for (char* block : blocks_) std::free(block);
-    blocks_.clear();
-    used_ = 0;
-  }
-
   static void* AllocateFor(void* arena, std::size_t size) {
     return static_cast<ParseArena*>(arena)->Allocate(size);
   }
   static void FreeFor(void*, void*) {}
 
  private:
-  static constexpr std::size_t kBlockSize = 1 << 20;
+  // Below the size that malloc maps from the system one by one, so that the
+  // blocks of one document's tree serve the next one's from the heap.
+  static constexpr std::size_t kBlockSize = 64 << 10;
   std::vector<char*> blocks_;
   std::size_t block_size_ = 0;
   std::size_t used_ = 0;
 };
 
-
-// One parse of a document with gumbo, its tree released with the object.
-class ParsedHtml {
- public:
-  explicit ParsedHtml(std::string_view html) {
-    options_.max_errors = 0;
-    // One arena serves every parse of the thread, so that its first block is
-    // not asked of the system again for each document.
-    thread_local ParseArena arena;
-    arena.Reset();
-    in_arena_ = html.size() <= ParseArena::kLargestDocument;
-    if (in_arena_) {
-      options_.allocator = &ParseArena::AllocateFor;
-      options_.deallocator = &ParseArena::FreeFor;
-      options_.userdata = &arena;
-    }
-    output_ = gumbo_parse_with_options(&options_, html.data(), html.size());
-  }
-  ~ParsedHtml() {
-    if (!in_arena_) gumbo_destroy_output(&options_, output_);
-  }
-  ParsedHtml(const ParsedHtml&) = delete;
-  ParsedHtml& operator=(const ParsedHtml&) = delete;
-
-  const GumboNode& root() const { return *output_->root; }
-
- private:
-  GumboOptions options_ = kGumboDefaultOptions;
-  GumboOutput* output_ = nullptr;
-  bool in_arena_ = false;
-};
-
 }  // namespace
 
-SectionPlan PlanSection(std::string_view html, const std::string& name,
+struct ParsedHtml::Tree {
+  GumboOptions options = kGumboDefaultOptions;
+  ParseArena arena;
+  GumboOutput* output = nullptr;
+  bool in_arena = false;
+
+  ~Tree() {
+    if (output != nullptr && !in_arena) gumbo_destroy_output(&options, output);
+  }
+};
+
+ParsedHtml::ParsedHtml(std::string_view html)
+    : html_(html), tree_(std::make_unique<Tree>()) {
+  // Parse errors are not recorded: every XHTML document would have some.
+  tree_->options.max_errors = 0;
+  tree_->in_arena = html.size() <= ParseArena::kLargestDocument;
+  if (tree_->in_arena) {
+    tree_->options.allocator = &ParseArena::AllocateFor;
+    tree_->options.deallocator = &ParseArena::FreeFor;
+    tree_->options.userdata = &tree_->arena;
+  }
+  tree_->output =
+      gumbo_parse_with_options(&tree_->options, html.data(), html.size());
+}
+
+ParsedHtml::~ParsedHtml() = default;
+
+const GumboNode& ParsedHtml::root() const { return *tree_->output->root; }
+
+SectionPlan PlanSection(const ParsedHtml& document, const std::string& name,
                         SectionHooks& hooks) {
   SectionPlan plan;
-  ParsedHtml parsed(html);
-  const GumboNode* root = &parsed.root();
+  std::string_view html = document.html();
+  const GumboNode* root = &document.root();
   const GumboNode* body = ChildElement(*root, GUMBO_TAG_BODY);
   if (body != nullptr) {
     FindBodyRange(*root, *body, html, &plan);

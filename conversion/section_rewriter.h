@@ -23,9 +23,12 @@
 #define LEAFWRIGHT_CONVERSION_SECTION_REWRITER_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct GumboInternalNode;  // gumbo's GumboNode
 
 namespace leafwright {
 
@@ -75,9 +78,30 @@ struct SectionPlan {
   std::vector<SectionEdit> edits;  // in order, not overlapping, inside the body
 };
 
-// Plans the section of the document `html` (UTF-8, no byte-order mark),
+// gumbo's parse of one HTML text, with the memory of its tree, which goes
+// with the object.  Parsing asks nothing of the book, so it may run on
+// another thread than the planning; the text must outlive the object.
+class ParsedHtml {
+ public:
+  explicit ParsedHtml(std::string_view html);
+  ~ParsedHtml();
+  ParsedHtml(const ParsedHtml&) = delete;
+  ParsedHtml& operator=(const ParsedHtml&) = delete;
+
+  std::string_view html() const { return html_; }
+  // The document node's html element.
+  const GumboInternalNode& root() const;
+
+ private:
+  struct Tree;
+
+  std::string_view html_;
+  std::unique_ptr<Tree> tree_;
+};
+
+// Plans the section of the parsed document (UTF-8, no byte-order mark),
 // whose root-relative name is `name`.
-SectionPlan PlanSection(std::string_view html, const std::string& name,
+SectionPlan PlanSection(const ParsedHtml& document, const std::string& name,
                         SectionHooks& hooks);
 
 // The edits that carry the pictures of a whole HTML text (and the url()s of

@@ -280,6 +280,35 @@ INSTANTIATE_TEST_SUITE_P(
                    "<section id=\"doc-2-2\">y</section>\n"}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
 
+// Longer than the documents parsed ahead at once: the sections stay in
+// reading order, links lead forward and back, the same picture is embedded
+// in every section.
+TEST(CompleteBookTest, ALongBookJoinsInReadingOrder) {
+  constexpr int kCount = 40;
+  auto name = [](int i) { return "c" + std::to_string(i) + ".html"; };
+  auto note_id = [](int i) {
+    return i == 0 ? std::string("n") : "doc-" + std::to_string(i + 1) + "-n";
+  };
+  TempDir dir;
+  WriteBytes(dir / "i/p.png", kPng);
+  std::vector<std::string> documents;
+  std::string sections;
+  for (int i = 0; i < kCount; ++i) {
+    int next = (i + 1) % kCount;
+    documents.push_back("t/" + name(i));
+    WriteBytes(dir / documents.back(),
+               "<body><p id=\"n\">" + std::to_string(i) +
+                   "</p><img src=\"../i/p.png\"><a href=\"" + name(next) +
+                   "#n\">next</a></body>");
+    sections += "<section id=\"doc-" + std::to_string(i + 1) + "\"><p id=\"" +
+                note_id(i) + "\">" + std::to_string(i) +
+                "</p><img src=\"data:image/png;base64,iVBORw0KGgo=\">"
+                "<a href=\"#" + note_id(next) + "\">next</a></section>\n";
+  }
+  EXPECT_TRUE(SameBytes(FolderBook("", sections),
+                        JoinFolderBook(dir.path(), documents)));
+}
+
 TEST(CompleteBookTest, AnUnpackedEpubJoinsAsTheEpubDoes) {
   TempDir dir;
   EpubArchive archive(testing::SampleEpubPath());

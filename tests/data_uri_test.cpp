@@ -44,5 +44,31 @@ TEST(MimeTypeOfTest, ComesFromTheExtensionOrTheFirstBytes) {
   }
 }
 
+TEST(DataUriCacheTest, KeepsSmallPicturesButNoStyleSheets) {
+  DataUriCache cache;
+  cache.Keep("i/p.png", "data:image/png;base64,iVBORw0KGgo=");
+  cache.Keep("s/book.css", "data:text/css;base64,Ynt9");
+  cache.Keep("i/big.png", "data:image/png;base64," +
+                              std::string(DataUriCache::kLargestUri, 'A'));
+  ASSERT_NE(nullptr, cache.Find("i/p.png"));
+  EXPECT_EQ("data:image/png;base64,iVBORw0KGgo=", *cache.Find("i/p.png"));
+  EXPECT_EQ(nullptr, cache.Find("s/book.css"));
+  EXPECT_EQ(nullptr, cache.Find("i/big.png"));
+  EXPECT_EQ(nullptr, cache.Find("i/other.png"));
+}
+
+TEST(DataUriCacheTest, KeepsNoMoreThanItsBound) {
+  DataUriCache cache;
+  const std::string uri = "data:font/woff;base64," +
+                          std::string(DataUriCache::kLargestUri - 100, 'A');
+  std::size_t fit = DataUriCache::kMaxBytes / uri.size();
+  for (std::size_t i = 0; i <= fit; ++i) {
+    cache.Keep("f" + std::to_string(i) + ".woff", uri);
+  }
+  EXPECT_NE(nullptr, cache.Find("f0.woff"));
+  EXPECT_NE(nullptr, cache.Find("f" + std::to_string(fit - 1) + ".woff"));
+  EXPECT_EQ(nullptr, cache.Find("f" + std::to_string(fit) + ".woff"));
+}
+
 }  // namespace
 }  // namespace leafwright
