@@ -49,8 +49,7 @@ std::string FolderOf(const std::string& path) {
 
 class CompleteBookWriter : public SectionHooks {
  public:
-  CompleteBookWriter(BookSource& source,
-                     const std::vector<std::string>& documents,
+  CompleteBookWriter(BookSource& source, const BookDocuments& documents,
                      const BookContext& book)
       : source_(source),
         documents_(documents),
@@ -59,7 +58,7 @@ class CompleteBookWriter : public SectionHooks {
         sections_(FolderOf(book.output_file_name)),
         links_(FolderOf(book.output_file_name)) {
     for (std::size_t i = 0; i < documents.size(); ++i) {
-      document_numbers_.emplace(documents[i], static_cast<int>(i));
+      document_numbers_.try_emplace(documents[i], static_cast<int>(i));
     }
   }
 
@@ -106,7 +105,7 @@ class CompleteBookWriter : public SectionHooks {
   std::string LinkValue(int target, const std::string& fragment) const;
 
   BookSource& source_;
-  const std::vector<std::string>& documents_;
+  const BookDocuments& documents_;
   const BookContext& book_;
   DataUriCache uris_;
   BookStyles styles_;
@@ -268,24 +267,29 @@ ConversionOutcome ConvertCompletePackage(BookSource& source,
     return RejectWrongFormat(input, output, reporter);
   }
   input.CloseText();
-  std::vector<std::string> names;
-  names.reserve(contents.documents.size());
+  // Each package name is joined to the package's folder once, however many
+  // entries name it.
+  BookDocuments names;
+  std::unordered_map<const std::string*, std::size_t> joined;
   for (const DocumentName& document : contents.documents) {
-    std::optional<std::string> name = JoinBookName(package_folder, *document);
-    // A name that no file can have stops the book before the list of names
-    // grows with it.
-    if (!name || name->size() >= kLongestBookName) {
-      RaiseFatalStop("Fatal error! Unable to open file: " +
-                     source.DisplayName(package_folder + *document));
+    auto found = joined.find(document.operator->());
+    if (found == joined.end()) {
+      std::optional<std::string> name = JoinBookName(package_folder, *document);
+      // A name that no file can have stops the book here.
+      if (!name || name->size() >= kLongestBookName) {
+        RaiseFatalStop("Fatal error! Unable to open file: " +
+                       source.DisplayName(package_folder + *document));
+      }
+      found = joined.emplace(document.operator->(),
+                             names.AddName(std::move(*name))).first;
     }
-    names.push_back(*name);
+    names.Append(found->second);
   }
   WriteCompleteBook(source, names, book, output);
   return ReportSuccess(output, book, reporter);
 }
 
-void WriteCompleteBook(BookSource& source,
-                       const std::vector<std::string>& documents,
+void WriteCompleteBook(BookSource& source, const BookDocuments& documents,
                        const BookContext& book, TextFile& output) {
   CompleteBookWriter(source, documents, book).Write(output);
 }

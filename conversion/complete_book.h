@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/book_documents.h"
 #include "conversion/book_frame.h"
 #include "conversion/book_source.h"
 #include "conversion/data_uri.h"
@@ -43,8 +44,7 @@ namespace leafwright {
 // the temporary file).  A document that cannot be read raises a fatal stop
 // with "Fatal error! Unable to open file: " followed by its display name; a
 // failing file operation throws EInOutError.
-void WriteCompleteBook(BookSource& source,
-                       const std::vector<std::string>& documents,
+void WriteCompleteBook(BookSource& source, const BookDocuments& documents,
                        const BookContext& book, TextFile& output);
 
 // Where written text goes.

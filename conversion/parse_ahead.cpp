@@ -50,7 +50,7 @@ std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes) {
 }
 
 ParseAhead::ParseAhead(BookSource& source,
-                       const std::vector<std::string>& documents,
+                       const BookDocuments& documents,
                        std::optional<unsigned> workers)
     : source_(source), documents_(documents) {
   unsigned count = workers ? *workers : DefaultWorkerCount();

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "conversion/book_documents.h"
 #include "conversion/book_source.h"
 #include "conversion/section_rewriter.h"
 
@@ -52,8 +53,11 @@ class ParseAhead {
   // documents: root-relative names in reading order.  source and documents
   // must outlive the object.  workers: how many threads parse; by default
   // one fewer than the machine's processors (at most a few).
-  ParseAhead(BookSource& source, const std::vector<std::string>& documents,
+  ParseAhead(BookSource& source, const BookDocuments& documents,
              std::optional<unsigned> workers = std::nullopt);
+  // The documents are kept by reference: a temporary list would not live.
+  ParseAhead(BookSource& source, BookDocuments&& documents,
+             std::optional<unsigned> workers = std::nullopt) = delete;
   // Stops the workers and waits for them; documents not yet taken are
   // dropped.
   ~ParseAhead();
@@ -81,7 +85,7 @@ class ParseAhead {
   void Work();
 
   BookSource& source_;
-  const std::vector<std::string>& documents_;
+  const BookDocuments& documents_;
   std::vector<std::thread> workers_;
 
   std::mutex mutex_;

@@ -309,6 +309,33 @@ TEST(CompleteBookTest, ALongBookJoinsInReadingOrder) {
                         JoinFolderBook(dir.path(), documents)));
 }
 
+TEST(CompleteBookTest, ADocumentTheSpineNamesAgainIsJoinedAgain) {
+  TempDir dir;
+  WriteBytes(dir / "text/a.html", "<body><p>A</p></body>");
+  WriteBytes(dir / "text/b.html", "<body><p>B</p><a href=\"a.html\">back</a></body>");
+  WriteBytes(dir / "book.opf",
+             "<package><manifest><item id=\"a\" href=\"text/a.html\"/>"
+             "<item id=\"b\" href=\"text/b.html\"/></manifest><spine>"
+             "<itemref idref=\"a\"/><itemref idref=\"b\"/>"
+             "<itemref idref=\"a\"/></spine></package>");
+  ConversionRequest request;
+  request.input_file_name = dir / "book.opf";
+  request.author = "A";
+  request.title = "T";
+  request.output_name_chosen = true;
+  request.save_dialog_file_name = dir / "out.html";
+  request.complete = true;
+  testing::RecordingReporter reporter;
+  ASSERT_EQ(ConversionOutcome::kSucceeded, ConvertBook(request, reporter));
+  EXPECT_TRUE(SameBytes(
+      FolderBook("",
+                 "<section id=\"doc-1\"><p>A</p></section>\n"
+                 "<section id=\"doc-2\"><p>B</p><a href=\"#doc-1\">back</a>"
+                 "</section>\n"
+                 "<section id=\"doc-3\"><p>A</p></section>\n"),
+      ReadBytes(dir / "out.html")));
+}
+
 TEST(CompleteBookTest, AnUnpackedEpubJoinsAsTheEpubDoes) {
   TempDir dir;
   EpubArchive archive(testing::SampleEpubPath());

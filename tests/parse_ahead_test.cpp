@@ -57,7 +57,8 @@ TEST_P(ParseAheadTest, DocumentsComeInReadingOrderReadByTheCaller) {
   RecordingSource source;
   std::vector<std::string> names = WriteBook(source, 50);
   {
-    ParseAhead ahead(source, names, GetParam());
+    BookDocuments documents(names);
+    ParseAhead ahead(source, documents, GetParam());
     for (int i = 0; i < 50; ++i) {
       std::unique_ptr<ParsedDocument> document = ahead.Next();
       ASSERT_NE(nullptr, document) << i;
@@ -75,7 +76,8 @@ TEST_P(ParseAheadTest, DocumentsComeInReadingOrderReadByTheCaller) {
 TEST_P(ParseAheadTest, AnUnreadableDocumentStopsAtItsTurn) {
   RecordingSource source;
   std::vector<std::string> names = WriteBook(source, 40, {12, 15});
-  ParseAhead ahead(source, names, GetParam());
+  BookDocuments documents(names);
+  ParseAhead ahead(source, documents, GetParam());
   for (int i = 0; i < 12; ++i) {
     std::unique_ptr<ParsedDocument> document = ahead.Next();
     ASSERT_NE(nullptr, document) << i;
@@ -93,7 +95,8 @@ TEST_P(ParseAheadTest, AnUnreadableDocumentStopsAtItsTurn) {
 TEST_P(ParseAheadTest, AStopBeforeTheEndLeavesNothingRunning) {
   RecordingSource source;
   std::vector<std::string> names = WriteBook(source, 40);
-  ParseAhead ahead(source, names, GetParam());
+  BookDocuments documents(names);
+  ParseAhead ahead(source, documents, GetParam());
   EXPECT_EQ(Text(0), ahead.Next()->html);
   // Leaving with documents read and parsed ahead joins the workers.
 }
@@ -111,7 +114,8 @@ TEST(ParseAheadTest, LargeDocumentsAreNotReadFarAhead) {
     names.push_back(Name(i));
     source.files[Name(i)] = "<p>" + std::string(kSize, 'a' + i) + "</p>";
   }
-  ParseAhead ahead(source, names, 1);
+  BookDocuments documents(names);
+  ParseAhead ahead(source, documents, 1);
   EXPECT_EQ('a', ahead.Next()->html[3]);
   EXPECT_LE(source.reads.size(), 1 + ParseAhead::kAheadBytes / kSize);
   for (int i = 1; i < 8; ++i) EXPECT_EQ('a' + i, ahead.Next()->html[3]);
