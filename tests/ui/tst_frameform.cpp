@@ -116,8 +116,9 @@ class FrameFormTest : public QObject {
   ScriptedDialogs& dialogs() { return window_->dialogs; }
   // Selects input through the open dialog.
   void SelectInput(const QString& path);
-  // Confirms output in the save dialog.
-  void ChooseOutput(const QString& path);
+  // Confirms output in the save dialog, with the filter of that index (-1:
+  // the one the dialog shows).
+  void ChooseOutput(const QString& path, int filter_index = -1);
   // What the next conversion is given, caught by a stand-in converter.
   ConversionRequest NextRequest();
   // Has the window read books' author and title from `books` (path to
@@ -138,8 +139,8 @@ void FrameFormTest::SelectInput(const QString& path) {
   form().Button4->click();
 }
 
-void FrameFormTest::ChooseOutput(const QString& path) {
-  dialogs().save_answers.push_back(Confirm(path));
+void FrameFormTest::ChooseOutput(const QString& path, int filter_index) {
+  dialogs().save_answers.push_back(Confirm(path, filter_index));
   form().Button2->click();
 }
 
@@ -649,20 +650,31 @@ void FrameFormTest::conversionMatchesCommandLine_data() {
   QTest::addColumn<QString>("input");  // within the copied examples
   QTest::addColumn<bool>("chooseName");
   QTest::addColumn<bool>("succeeds");
+  // The save dialog's "Web page, complete" filter, and --complete.
+  QTest::addColumn<bool>("complete");
 
   QTest::newRow("page chain, chosen name")
-      << "chain/cover.html" << true << true;
+      << "chain/cover.html" << true << true << false;
   QTest::newRow("page chain, default name")
-      << "chain/cover.html" << false << true;
-  QTest::newRow("package, chosen name") << "package/book.opf" << true << true;
-  QTest::newRow("package, default name") << "package/book.opf" << false << true;
-  QTest::newRow("wrong format") << "chain/page2.html" << true << false;
+      << "chain/cover.html" << false << true << false;
+  QTest::newRow("package, chosen name")
+      << "package/book.opf" << true << true << false;
+  QTest::newRow("package, default name")
+      << "package/book.opf" << false << true << false;
+  QTest::newRow("page chain, complete")
+      << "chain/cover.html" << true << true << true;
+  QTest::newRow("package, complete")
+      << "package/book.opf" << true << true << true;
+  QTest::newRow("epub, default name")
+      << "lighthouse.epub" << false << true << false;
+  QTest::newRow("wrong format") << "chain/page2.html" << true << false << false;
 }
 
 void FrameFormTest::conversionMatchesCommandLine() {
   QFETCH(QString, input);
   QFETCH(bool, chooseName);
   QFETCH(bool, succeeds);
+  QFETCH(bool, complete);
 
   QTemporaryDir folder;
   QVERIFY(CopyFolder(ExamplesFolder(), folder.path()));
@@ -677,7 +689,7 @@ void FrameFormTest::conversionMatchesCommandLine() {
   SelectInput(input_path);
   form().Edit1->setText(author);
   form().Edit2->setText(title);
-  if (chooseName) ChooseOutput(window_output);
+  if (chooseName) ChooseOutput(window_output, complete ? 1 : -1);
   form().Button3->click();
   const QByteArray window_bytes = ReadFile(window_output);
   const bool window_wrote = QFile::exists(window_output);
@@ -687,6 +699,7 @@ void FrameFormTest::conversionMatchesCommandLine() {
   const QString tool_output =
       chooseName ? folder.filePath("tool.html") : window_output;
   if (chooseName) args << "-o" << tool_output;
+  if (complete) args << "--complete";
   const ProgramRun tool = RunProgram(ConvertToolPath(), args << input_path);
 
   QCOMPARE(dialogs().error_boxes, QStringList());
