@@ -20,10 +20,10 @@
 #include <string>
 
 #include "conversion/driver.h"
-#include "conversion/interrupt_cleanup.h"
-#include "conversion/report.h"
-#include "conversion/temporary_output.h"
-#include "conversion/text_file.h"
+#include "conversion/files/interrupt_cleanup.h"
+#include "conversion/files/report.h"
+#include "conversion/files/temporary_output.h"
+#include "conversion/files/text_file.h"
 
 namespace {
 

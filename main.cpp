@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <string>
 
-#include "conversion/interrupt_cleanup.h"
+#include "conversion/files/interrupt_cleanup.h"
 #include "ui/startup.h"
 
 int main(int argc, char* argv[]) {

@@ -20,9 +20,9 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "conversion/book_source.h"
+#include "conversion/book/book_source.h"
 #include "conversion/driver.h"
-#include "conversion/report.h"
+#include "conversion/files/report.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "bench/bench_support.h"
 #include "conversion/driver.h"
-#include "conversion/report.h"
+#include "conversion/files/report.h"
 
 namespace {
 

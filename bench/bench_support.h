@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "conversion/report.h"
+#include "conversion/files/report.h"
 
 namespace leafwright {
 namespace bench {

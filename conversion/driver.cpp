@@ -1,11 +1,12 @@
 #include "conversion/driver.h"
 
-#include "conversion/book_metadata.h"
-#include "conversion/complete_page_chain.h"
-#include "conversion/epub.h"
-#include "conversion/package.h"
-#include "conversion/page_chain.h"
-#include "conversion/text_file.h"
+#include "conversion/book/book_metadata.h"
+#include "conversion/complete/complete_book.h"
+#include "conversion/complete/complete_page_chain.h"
+#include "conversion/complete/epub.h"
+#include "conversion/files/text_file.h"
+#include "conversion/plain/package.h"
+#include "conversion/plain/page_chain.h"
 
 namespace leafwright {
 namespace {
@@ -58,10 +59,14 @@ ConversionOutcome RunConversion(const ConversionRequest& request,
   switch (kind) {
     case BookKind::kPageChain:
       if (book.complete) {
-        return ConvertCompletePageChain(input, output, book, reporter);
+        return ConvertCompletePageChain(input, output, book, reporter,
+                                        ConvertPageChain);
       }
       return ConvertPageChain(input, output, book, reporter);
     case BookKind::kPackage:
+      if (book.complete) {
+        return ConvertCompleteFolderPackage(input, output, book, reporter);
+      }
       return ConvertPackage(input, output, book, reporter);
     case BookKind::kEpub:
       return ConvertEpub(input, output, book, reporter);
@@ -69,20 +74,6 @@ ConversionOutcome RunConversion(const ConversionRequest& request,
       break;
   }
   return RejectWrongFormat(input, output, reporter);
-}
-
-// True when the first occurrence of ending in text ends the text.
-bool FirstOccurrenceEnds(const std::string& text, const std::string& ending) {
-  std::size_t at = text.find(ending);
-  return at != std::string::npos && at + ending.size() == text.size();
-}
-
-// text with the letters A to Z made lower case; other bytes unchanged.
-std::string AsciiLowerCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
 }
 
 }  // namespace
@@ -101,12 +92,6 @@ ConversionOutcome ConvertBook(const ConversionRequest& request,
   }
 }
 
-std::string BookFolder(const std::string& input_file_name) {
-  std::size_t slash = input_file_name.rfind('/');
-  return slash == std::string::npos ? std::string()
-                                    : input_file_name.substr(0, slash + 1);
-}
-
 std::string DefaultOutputName(const std::string& author,
                               const std::string& title) {
   return author + " - " + title + ".html";
@@ -116,16 +101,6 @@ std::string OutputFileName(const ConversionRequest& request) {
   if (request.output_name_chosen) return request.save_dialog_file_name;
   return BookFolder(request.input_file_name) +
          DefaultOutputName(request.author, request.title);
-}
-
-BookKind ChooseBookKind(const std::string& input_file_name) {
-  if (FirstOccurrenceEnds(input_file_name, "cover.html")) {
-    return BookKind::kPageChain;
-  }
-  std::string lower = AsciiLowerCase(input_file_name);
-  if (FirstOccurrenceEnds(lower, ".opf")) return BookKind::kPackage;
-  if (FirstOccurrenceEnds(lower, ".epub")) return BookKind::kEpub;
-  return BookKind::kUnknown;
 }
 
 }  // namespace leafwright

@@ -14,9 +14,9 @@
 #include <sstream>
 
 #include "conversion/driver.h"
-#include "conversion/interrupt_cleanup.h"
-#include "conversion/report.h"
-#include "conversion/text_file.h"
+#include "conversion/files/interrupt_cleanup.h"
+#include "conversion/files/report.h"
+#include "conversion/files/text_file.h"
 
 namespace leafwright {
 namespace fuzz {

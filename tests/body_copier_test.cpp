@@ -1,4 +1,4 @@
-#include "conversion/body_copier.h"
+#include "conversion/plain/body_copier.h"
 
 #include <gtest/gtest.h>
 

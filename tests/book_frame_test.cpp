@@ -1,4 +1,5 @@
-#include "conversion/book_frame.h"
+#include "conversion/plain/book_frame.h"
+#include "conversion/book/html_text.h"
 
 #include <gtest/gtest.h>
 

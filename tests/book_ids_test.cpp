@@ -1,4 +1,4 @@
-#include "conversion/book_ids.h"
+#include "conversion/complete/book_ids.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "conversion/book_metadata.h"
+#include "conversion/book/book_metadata.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

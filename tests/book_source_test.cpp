@@ -1,4 +1,4 @@
-#include "conversion/book_source.h"
+#include "conversion/book/book_source.h"
 
 #include <sys/stat.h>
 

@@ -2,10 +2,10 @@
 
 #include <gumbo.h>
 
-#include "conversion/book_source.h"
-#include "conversion/complete_book.h"
-#include "conversion/epub_archive.h"
-#include "conversion/text_file.h"
+#include "conversion/book/book_source.h"
+#include "conversion/complete/complete_book.h"
+#include "conversion/book/epub_archive.h"
+#include "conversion/files/text_file.h"
 
 namespace leafwright {
 namespace testing {

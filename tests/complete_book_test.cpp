@@ -1,14 +1,14 @@
-#include "conversion/complete_book.h"
+#include "conversion/complete/complete_book.h"
 
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "conversion/book_source.h"
+#include "conversion/book/book_source.h"
 #include "conversion/driver.h"
-#include "conversion/epub_archive.h"
-#include "conversion/report.h"
+#include "conversion/book/epub_archive.h"
+#include "conversion/files/report.h"
 #include "tests/complete_book_fixture.h"
 #include "tests/test_support.h"
 

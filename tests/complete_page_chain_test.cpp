@@ -1,9 +1,9 @@
-#include "conversion/complete_page_chain.h"
+#include "conversion/complete/complete_page_chain.h"
 
 #include <string>
 #include <vector>
 
-#include "conversion/data_uri.h"
+#include "conversion/complete/data_uri.h"
 #include "conversion/driver.h"
 #include "tests/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "conversion/css_urls.h"
+#include "conversion/complete/css_urls.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "conversion/data_uri.h"
+#include "conversion/complete/data_uri.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/text_file.h"
+#include "conversion/files/text_file.h"
 #include "tests/test_support.h"
 
 namespace leafwright {

@@ -1,4 +1,4 @@
-#include "conversion/epub_archive.h"
+#include "conversion/book/epub_archive.h"
 
 #include <sys/stat.h>
 #include <zip.h>

@@ -1,9 +1,9 @@
-#include "conversion/epub.h"
+#include "conversion/complete/epub.h"
 
 #include <string>
 #include <vector>
 
-#include "conversion/book_metadata.h"
+#include "conversion/book/book_metadata.h"
 #include "conversion/driver.h"
 #include "tests/complete_book_fixture.h"
 #include "tests/test_support.h"

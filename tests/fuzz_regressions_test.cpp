@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "conversion/driver.h"
-#include "conversion/text_file.h"
+#include "conversion/files/text_file.h"
 #include "tests/test_support.h"
 
 namespace leafwright {

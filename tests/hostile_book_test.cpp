@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "conversion/book_source.h"
-#include "conversion/package.h"
-#include "conversion/report.h"
+#include "conversion/book/book_source.h"
+#include "conversion/plain/package.h"
+#include "conversion/files/report.h"
 #include "tests/test_support.h"
 
 namespace leafwright {

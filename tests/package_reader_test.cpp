@@ -1,4 +1,4 @@
-#include "conversion/package_reader.h"
+#include "conversion/book/package_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/package_readings.h"
+#include "conversion/book/package_readings.h"
 #include "tests/package_fixture.h"
 #include "tests/test_support.h"
 

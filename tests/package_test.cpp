@@ -1,4 +1,4 @@
-#include "conversion/package.h"
+#include "conversion/plain/package.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "conversion/driver.h"
-#include "conversion/text_file.h"
+#include "conversion/files/text_file.h"
 #include "tests/package_fixture.h"
 #include "tests/test_support.h"
 

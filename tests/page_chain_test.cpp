@@ -7,7 +7,7 @@
 // page (cut-off pages, cycles, an unended link name) run as a child process of
 // leafwright-convert with a time limit, so that a hang fails the test.
 
-#include "conversion/page_chain.h"
+#include "conversion/plain/page_chain.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

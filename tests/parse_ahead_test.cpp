@@ -1,4 +1,4 @@
-#include "conversion/parse_ahead.h"
+#include "conversion/complete/parse_ahead.h"
 
 #include <map>
 #include <string>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "conversion/report.h"
+#include "conversion/files/report.h"
 #include "tests/test_support.h"
 
 namespace leafwright {

@@ -1,4 +1,4 @@
-#include "conversion/report.h"
+#include "conversion/files/report.h"
 
 #include <gtest/gtest.h>
 

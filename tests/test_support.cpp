@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "conversion/text_file.h"
+#include "conversion/files/text_file.h"
 
 namespace leafwright {
 namespace testing {

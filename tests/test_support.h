@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/report.h"
+#include "conversion/files/report.h"
 
 namespace leafwright {
 namespace testing {

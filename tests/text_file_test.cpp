@@ -1,4 +1,4 @@
-#include "conversion/text_file.h"
+#include "conversion/files/text_file.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "conversion/interrupt_cleanup.h"
-#include "conversion/report.h"
-#include "conversion/temporary_output.h"
+#include "conversion/files/interrupt_cleanup.h"
+#include "conversion/files/report.h"
+#include "conversion/files/temporary_output.h"
 #include "tests/test_support.h"
 
 namespace leafwright {

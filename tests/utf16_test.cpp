@@ -1,4 +1,4 @@
-#include "conversion/utf16.h"
+#include "conversion/book/utf16.h"
 
 #include <gtest/gtest.h>
 

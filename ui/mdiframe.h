@@ -33,9 +33,9 @@
 #include <QWidget>
 #include <functional>
 
-#include "conversion/book_metadata.h"
+#include "conversion/book/book_metadata.h"
 #include "conversion/driver.h"
-#include "conversion/report.h"
+#include "conversion/files/report.h"
 #include "ui/frame_dialogs.h"
 
 class QFrame;

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "conversion/report.h"
+#include "conversion/files/report.h"
 #include "ui/text_bytes.h"
 
 // The icon lives in the window library's resources; naming them here keeps

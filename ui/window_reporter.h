@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "conversion/report.h"
+#include "conversion/files/report.h"
 #include "ui/frame_dialogs.h"
 
 namespace leafwright {

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "conversion/book_metadata.h"
+#include "conversion/book/book_metadata.h"
 #include "conversion/driver.h"
-#include "conversion/text_file.h"
+#include "conversion/files/text_file.h"
 #include "tests/ui/scripted_dialogs.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/mdiframe.h"

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "conversion/report.h"
+#include "conversion/files/report.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace leafwright {

@@ -1,0 +1,55 @@
+#include "conversion/book/book_metadata.h"
+
+#include <cstddef>
+#include <exception>
+#include <string>
+
+#include "conversion/book/book_kind.h"
+#include "conversion/book/epub_archive.h"
+#include "conversion/book/package_reader.h"
+#include "conversion/book/package_text.h"
+#include "conversion/files/text_file.h"
+
+namespace leafwright {
+namespace {
+
+BookMetadata MetadataOf(const PackageContents& contents) {
+  return BookMetadata{contents.creator, contents.title};
+}
+
+BookMetadata PackageMetadata(const std::string& package_file_name) {
+  TextFile package(package_file_name);
+  if (package.OpenRead() != 0) return BookMetadata();
+  std::string text = ReadPackageText(package, kPackageSizeLimit + 1);
+  package.CloseText();
+  if (text.size() > kPackageSizeLimit) return BookMetadata();
+  return MetadataOf(ReadPackage(text));
+}
+
+// The package named by the EPUB's container, read from the archive in place.
+BookMetadata EpubMetadata(const std::string& epub_path) {
+  EpubArchive archive(epub_path);
+  std::string package;
+  if (archive.Open() != 0 ||
+      archive.ReadWhole(archive.package_name(), &package) != 0) {
+    return BookMetadata();
+  }
+  return MetadataOf(ReadPackage(package));
+}
+
+}  // namespace
+
+BookMetadata ReadBookMetadata(const std::string& input_file_name) {
+  BookKind kind = ChooseBookKind(input_file_name);
+  if (kind != BookKind::kPackage && kind != BookKind::kEpub) {
+    return BookMetadata();
+  }
+  try {
+    if (kind == BookKind::kEpub) return EpubMetadata(input_file_name);
+    return PackageMetadata(input_file_name);
+  } catch (const std::exception&) {
+    return BookMetadata();
+  }
+}
+
+}  // namespace leafwright

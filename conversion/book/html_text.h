@@ -1,0 +1,18 @@
+// A book's own texts (its author, its title, an attribute's value) written
+// into HTML.
+
+#ifndef LEAFWRIGHT_CONVERSION_BOOK_HTML_TEXT_H_
+#define LEAFWRIGHT_CONVERSION_BOOK_HTML_TEXT_H_
+
+#include <string>
+#include <string_view>
+
+namespace leafwright {
+
+// text with every '&', '<', '>' and '"' written as "&amp;", "&lt;", "&gt;"
+// and "&quot;"; every other byte unchanged.
+std::string EscapeHtml(std::string_view text);
+
+}  // namespace leafwright
+
+#endif  // LEAFWRIGHT_CONVERSION_BOOK_HTML_TEXT_H_

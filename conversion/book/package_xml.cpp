@@ -1,0 +1,208 @@
+// Reading a package as XML with expat (see package_reader.h).
+
+#include <expat.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/book/package_readings.h"
+#include "conversion/book/url_escapes.h"
+
+namespace leafwright {
+namespace {
+
+// expat is given the package in pieces of at most this many bytes, since it
+// counts a piece's length in an int.
+constexpr std::size_t kParsePieceLimit = 1 << 20;
+
+// A package is a few elements deep.  One nested deeper than this is not read
+// as XML (expat would keep every open element, so a package of nothing but
+// start tags would cost memory many times its size): it is read line by line.
+constexpr int kNestingLimit = 256;
+
+// An element's name after its last ':'.
+std::string_view LocalName(const XML_Char* name) {
+  std::string_view full(name);
+  std::size_t colon = full.rfind(':');
+  return colon == std::string_view::npos ? full : full.substr(colon + 1);
+}
+
+bool SameLettersIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto lower = [](char c) {
+             return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+           };
+           return lower(x) == lower(y);
+         });
+}
+
+// The value of the attribute called name, or null.
+const XML_Char* Attribute(const XML_Char** attributes, std::string_view name) {
+  for (; attributes[0] != nullptr; attributes += 2) {
+    if (name == attributes[0]) return attributes[1];
+  }
+  return nullptr;
+}
+
+// The document that an item's href names: the URL without its fragment and
+// query, percent-decoded.
+std::string NameOfHref(std::string_view href) {
+  return DecodePercentEscapes(href.substr(0, href.find_first_of("#?")));
+}
+
+std::string TrimmedWhiteSpace(const std::string& text) {
+  constexpr std::string_view kWhiteSpace = " \t\r\n";
+  std::size_t first = text.find_first_not_of(kWhiteSpace);
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
+}
+
+// What the parser's callbacks gather while expat walks the package.
+class PackageXmlReader {
+ public:
+  explicit PackageXmlReader(XML_Parser parser) : parser_(parser) {
+    XML_SetUserData(parser, this);
+    XML_SetElementHandler(parser, &PackageXmlReader::OnStart,
+                          &PackageXmlReader::OnEnd);
+    XML_SetCharacterDataHandler(parser, &PackageXmlReader::OnText);
+  }
+
+  // The documents of the spine entries, the creator and the title.
+  PackageContents Contents() const {
+    PackageContents contents;
+    for (const std::string& idref : spine_idrefs_) {
+      if (DocumentName name = index_.DocumentOf(idref)) {
+        contents.documents.push_back(std::move(name));
+      }
+    }
+    contents.creator = creator_.text;
+    contents.title = title_.text;
+    return contents;
+  }
+
+ private:
+  // A metadata text that is taken from the first element of its name.
+  struct MetadataText {
+    explicit MetadataText(std::string_view element_name)
+        : element(element_name) {}
+    std::string_view element;
+    bool taken = false;
+    std::string text;
+  };
+
+  static void XMLCALL OnStart(void* reader, const XML_Char* name,
+                              const XML_Char** attributes) {
+    static_cast<PackageXmlReader*>(reader)->Start(LocalName(name), attributes);
+  }
+  static void XMLCALL OnEnd(void* reader, const XML_Char* name) {
+    static_cast<PackageXmlReader*>(reader)->End(LocalName(name));
+  }
+  static void XMLCALL OnText(void* reader, const XML_Char* text, int length) {
+    auto* self = static_cast<PackageXmlReader*>(reader);
+    if (self->capture_ != nullptr) {
+      self->capture_->text.append(text, static_cast<std::size_t>(length));
+    }
+  }
+
+  void Start(std::string_view name, const XML_Char** attributes) {
+    if (++depth_ > kNestingLimit) {
+      XML_StopParser(parser_, XML_FALSE);
+      return;
+    }
+    if (name == "manifest") {
+      ++open_manifests_;
+    } else if (name == "spine") {
+      ++open_spines_;
+    } else if (name == "metadata") {
+      ++open_metadata_;
+    } else if (name == "item" && open_manifests_ > 0) {
+      AddItem(attributes);
+    } else if (name == "itemref" && open_spines_ > 0) {
+      if (const XML_Char* idref = Attribute(attributes, "idref")) {
+        spine_idrefs_.emplace_back(idref);
+      }
+    } else if (open_metadata_ > 0 && capture_ == nullptr) {
+      for (MetadataText* wanted : {&creator_, &title_}) {
+        if (!wanted->taken && SameLettersIgnoringCase(name, wanted->element)) {
+          capture_ = wanted;
+          capture_depth_ = depth_;
+          break;
+        }
+      }
+    }
+  }
+
+  void End(std::string_view name) {
+    if (capture_ != nullptr && depth_ == capture_depth_) {
+      capture_->text = TrimmedWhiteSpace(capture_->text);
+      capture_->taken = true;
+      capture_ = nullptr;
+    }
+    if (name == "manifest") {
+      --open_manifests_;
+    } else if (name == "spine") {
+      --open_spines_;
+    } else if (name == "metadata") {
+      --open_metadata_;
+    }
+    --depth_;
+  }
+
+  // Indexes a manifest item; the first item of an id is the one that counts.
+  void AddItem(const XML_Char** attributes) {
+    const XML_Char* id = Attribute(attributes, "id");
+    if (id == nullptr || index_.Holds(id)) return;
+    std::size_t document = ManifestIndex::kNoDocument;
+    if (const XML_Char* href = Attribute(attributes, "href")) {
+      std::string name = NameOfHref(href);
+      if (!name.empty()) document = index_.AddDocument(std::move(name));
+    }
+    index_.AddIdentifier(id, document);
+  }
+
+  XML_Parser parser_;
+  ManifestIndex index_;
+  std::vector<std::string> spine_idrefs_;
+  MetadataText creator_{"creator"};
+  MetadataText title_{"title"};
+  MetadataText* capture_ = nullptr;  // the text being gathered, if any
+  int capture_depth_ = 0;
+  int depth_ = 0;
+  int open_manifests_ = 0;
+  int open_spines_ = 0;
+  int open_metadata_ = 0;
+};
+
+struct ParserFree {
+  void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+
+}  // namespace
+
+bool ReadPackageAsXml(std::string_view package_bytes,
+                      PackageContents* contents) {
+  // No namespace processing, and no handler for external entities: nothing
+  // outside the package is ever fetched.  expat's protection against
+  // entity-expansion bombs stays on.
+  std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
+  if (parser == nullptr) return false;
+  PackageXmlReader reader(parser.get());
+  do {
+    std::size_t piece = std::min(package_bytes.size(), kParsePieceLimit);
+    bool last = piece == package_bytes.size();
+    if (XML_Parse(parser.get(), package_bytes.data(), static_cast<int>(piece),
+                  last) != XML_STATUS_OK) {
+      return false;
+    }
+    package_bytes.remove_prefix(piece);
+  } while (!package_bytes.empty());
+  *contents = reader.Contents();
+  return true;
+}
+
+}  // namespace leafwright

@@ -1,0 +1,108 @@
+#include "conversion/complete/complete_page_chain.h"
+
+#include <string>
+#include <string_view>
+
+#include "conversion/book/book_source.h"
+#include "conversion/complete/book_styles.h"
+#include "conversion/complete/complete_book.h"
+#include "conversion/complete/section_rewriter.h"
+#include "conversion/files/spool.h"
+
+namespace leafwright {
+namespace {
+
+// Pieces of the joined chain are cut after this many bytes, at a cell's end.
+constexpr std::size_t kPieceSize = 1 << 20;
+const std::string_view kCellEnd = "</p>\n<p>";
+
+// Passes every message on but the success message, which is given once the
+// pictures are in.
+class HoldingBackSuccess : public Reporter {
+ public:
+  explicit HoldingBackSuccess(Reporter& reporter) : reporter_(reporter) {}
+  void ReportMessage(const std::string& text) override {
+    if (text.compare(0, kSuccessMessage.size(), kSuccessMessage) != 0) {
+      reporter_.ReportMessage(text);
+    }
+  }
+  void FatalStop(const std::string& text) override { reporter_.FatalStop(text); }
+
+ private:
+  Reporter& reporter_;
+};
+
+// What embedding the pictures of a page chain asks of the book: its files
+// are in its folder; there are no documents and no ids to change.
+class PictureHooks : public SectionHooks {
+ public:
+  PictureHooks(BookSource& source, const std::string& spool_folder)
+      : styles_(source, spool_folder) {}
+  std::string TakeId(std::string_view id) override { return std::string(id); }
+  bool IsBookDocument(const std::string&) override { return false; }
+  bool AddStyleSheet(const std::string&, std::string_view) override {
+    return false;
+  }
+  void AddStyleText(std::string_view, std::string_view) override {}
+  std::string EmbedCssUrls(std::string_view css) override {
+    return styles_.EmbedUrls(css, std::string());
+  }
+
+ private:
+  BookStyles styles_;
+};
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Writes the joined chain from the spool to output, its pictures embedded.
+void EmbedPictures(Spool& joined, const BookContext& book, TextFile& output) {
+  FolderBookSource source(book.book_folder);
+  PictureHooks hooks(source, FolderOf(book.output_file_name));
+  TextSink write = [&output](std::string_view bytes) { output.WriteText(bytes); };
+  auto no_links = [](const SectionEdit&) {};
+  joined.Rewind();
+  std::string pending;
+  char buffer[1 << 16];
+  bool more = true;
+  while (more) {
+    std::size_t count = joined.Read(buffer, sizeof buffer);
+    more = count > 0;
+    pending.append(buffer, count);
+    std::size_t cut = pending.size();
+    if (more) {
+      if (pending.size() < kPieceSize) continue;
+      std::size_t cell_end = pending.rfind(kCellEnd);
+      if (cell_end == std::string::npos) continue;
+      cut = cell_end + kCellEnd.size();
+    }
+    std::string_view piece(pending.data(), cut);
+    WriteEditedText(source, piece, 0, piece.size(),
+                    PlanEmbeddedPictures(piece, std::string(), hooks), write,
+                    no_links);
+    pending.erase(0, cut);
+  }
+}
+
+}  // namespace
+
+ConversionOutcome ConvertCompletePageChain(TextFile& input, TextFile& output,
+                                           const BookContext& book,
+                                           Reporter& reporter,
+                                           const PageChainJoiner& join_chain) {
+  Spool joined(FolderOf(book.output_file_name));
+  TextFile chain(joined.ReopenPath());
+  if (int status = chain.OpenWrite()) throw EInOutError(status);
+  HoldingBackSuccess holding_back(reporter);
+  ConversionOutcome outcome = join_chain(input, chain, book, holding_back);
+  if (outcome != ConversionOutcome::kSucceeded) {
+    output.Discard();
+    return outcome;
+  }
+  EmbedPictures(joined, book, output);
+  return ReportSuccess(output, book, reporter);
+}
+
+}  // namespace leafwright

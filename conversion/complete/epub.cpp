@@ -1,0 +1,35 @@
+#include "conversion/complete/epub.h"
+
+#include "conversion/complete/complete_book.h"
+#include "conversion/book/epub_archive.h"
+#include "conversion/book/package_reader.h"
+
+namespace leafwright {
+namespace {
+
+std::string FolderOfName(const std::string& name) {
+  std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+}  // namespace
+
+ConversionOutcome ConvertEpub(TextFile& input, TextFile& output,
+                              const BookContext& book, Reporter& reporter) {
+  EpubArchive archive(book.input_file_name);
+  int status = archive.Open();
+  if (status == kNotAnEpub) return RejectWrongFormat(input, output, reporter);
+  if (status != 0) {
+    RaiseFatalStop("Fatal error! Unable to open file: " + book.input_file_name);
+  }
+  std::string package;
+  if (archive.ReadWhole(archive.package_name(), &package) != 0) {
+    RaiseFatalStop("Fatal error! Unable to open file: " +
+                   archive.DisplayName(archive.package_name()));
+  }
+  return ConvertCompletePackage(archive, FolderOfName(archive.package_name()),
+                                ReadPackage(package), input, output, book,
+                                reporter);
+}
+
+}  // namespace leafwright

@@ -1,0 +1,178 @@
+#include "conversion/complete/parse_ahead.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "conversion/files/report.h"
+#include "conversion/files/text_file.h"
+#include "conversion/book/utf16.h"
+
+namespace leafwright {
+namespace {
+
+// Workers beyond a few gain nothing: the calling thread's share (planning,
+// writing) is then what the book waits for.
+constexpr unsigned kMaxWorkers = 3;
+// Documents held per thread that takes part in parsing.
+constexpr std::size_t kSlotsPerThread = 4;
+
+unsigned DefaultWorkerCount() {
+  unsigned processors = std::thread::hardware_concurrency();
+  return processors <= 1 ? 0 : std::min(processors - 1, kMaxWorkers);
+}
+
+std::string_view WithoutByteOrderMark(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  return bytes;
+}
+
+}  // namespace
+
+struct ParseAhead::Job {
+  enum class State { kRead, kParsing, kParsed, kUnreadable };
+  State state = State::kRead;
+  std::string bytes;  // until it is parsed
+  std::size_t size = 0;
+  std::unique_ptr<ParsedDocument> document;
+  std::exception_ptr error;     // what the parse threw
+  std::string failure_message;  // kUnreadable
+};
+
+std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes) {
+  auto document = std::make_unique<ParsedDocument>();
+  document->bytes =
+      StartsWithUtf16Mark(bytes) ? Utf16ToUtf8(bytes) : std::move(bytes);
+  // Like every text, a document ends at its first byte 26.
+  CutAtEndMarker(&document->bytes);
+  document->html = WithoutByteOrderMark(document->bytes);
+  document->parsed.emplace(document->html);
+  return document;
+}
+
+ParseAhead::ParseAhead(BookSource& source,
+                       const BookDocuments& documents,
+                       std::optional<unsigned> workers)
+    : source_(source), documents_(documents) {
+  unsigned count = workers ? *workers : DefaultWorkerCount();
+  slots_.resize(kSlotsPerThread * (count + 1));
+  for (unsigned i = 0; i < count; ++i) {
+    try {
+      workers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      break;  // the threads that started (or the caller alone) parse all
+    }
+  }
+}
+
+ParseAhead::~ParseAhead() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  work_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+std::unique_ptr<ParsedDocument> ParseAhead::Next() {
+  ReadAhead();
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (next_take_ == next_read_) return nullptr;  // past the last document
+  ParseOwnShareUntilReady(lock);
+  std::unique_ptr<Job> job = std::move(slots_[next_take_ % slots_.size()]);
+  ++next_take_;
+  bytes_ahead_ -= job->size;
+  lock.unlock();
+  if (job->state == Job::State::kUnreadable) {
+    RaiseFatalStop(job->failure_message);
+  }
+  if (job->error) std::rethrow_exception(job->error);
+  return std::move(job->document);
+}
+
+bool ParseAhead::MayReadMore() const {
+  return !read_failed_ && next_read_ < documents_.size() &&
+         next_read_ - next_take_ < slots_.size() &&
+         (next_read_ == next_take_ || bytes_ahead_ < kAheadBytes);
+}
+
+// Reads the documents that may wait ahead, in reading order, on the calling
+// thread; each is handed to the workers as soon as it is read.  Reading
+// stops at a document that cannot be read.
+void ParseAhead::ReadAhead() {
+  while (true) {
+    std::size_t number = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!MayReadMore()) return;
+      number = next_read_;
+    }
+    auto job = std::make_unique<Job>();
+    const std::string& name = documents_[number];
+    if (source_.ReadWhole(name, &job->bytes) != 0) {
+      job->state = Job::State::kUnreadable;
+      job->failure_message =
+          "Fatal error! Unable to open file: " + source_.DisplayName(name);
+    }
+    job->size = job->bytes.size();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      read_failed_ = job->state == Job::State::kUnreadable;
+      bytes_ahead_ += job->size;
+      slots_[number % slots_.size()] = std::move(job);
+      ++next_read_;
+    }
+    work_.notify_one();
+  }
+}
+
+// Waits until the next document to take is parsed, parsing those that no
+// worker has taken meanwhile.
+void ParseAhead::ParseOwnShareUntilReady(std::unique_lock<std::mutex>& lock) {
+  while (true) {
+    const Job& wanted = *slots_[next_take_ % slots_.size()];
+    if (wanted.state == Job::State::kParsed ||
+        wanted.state == Job::State::kUnreadable) {
+      return;
+    }
+    if (Job* job = FindUnclaimed()) {
+      Parse(*job, lock);
+    } else {
+      done_.wait(lock);
+    }
+  }
+}
+
+// The first document read but not yet taken by a parser, or nullptr.
+ParseAhead::Job* ParseAhead::FindUnclaimed() {
+  for (std::size_t number = next_take_; number < next_read_; ++number) {
+    Job* job = slots_[number % slots_.size()].get();
+    if (job->state == Job::State::kRead) return job;
+  }
+  return nullptr;
+}
+
+// Parses the job outside the lock, which is held on entry and on return.
+void ParseAhead::Parse(Job& job, std::unique_lock<std::mutex>& lock) {
+  job.state = Job::State::kParsing;
+  lock.unlock();
+  try {
+    job.document = ParseDocument(std::move(job.bytes));
+  } catch (...) {
+    job.error = std::current_exception();
+  }
+  lock.lock();
+  job.state = Job::State::kParsed;
+  done_.notify_all();
+}
+
+void ParseAhead::Work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    Job* job = nullptr;
+    work_.wait(lock, [&] { return stop_ || (job = FindUnclaimed()) != nullptr; });
+    if (stop_) return;
+    Parse(*job, lock);
+  }
+}
+
+}  // namespace leafwright

@@ -1,0 +1,105 @@
+// The content documents of a complete book, read and parsed ahead of their
+// turn.
+//
+// Parsing with gumbo is most of the work of a complete book, and it asks
+// nothing of the rest of the book, so it runs on worker threads while the
+// calling thread plans and writes the document before.  Everything that
+// depends on the order of the documents (ids, style sheets, links) stays
+// with the caller, which takes the documents strictly in reading order.
+//
+// The documents are read on the calling thread only, in reading order (a
+// book source need not be safe to share between threads).  A few documents
+// are held ahead, and no more than about kAheadBytes of them beyond the one
+// being taken, so memory stays flat however long the book is.  When no
+// worker has taken a document yet, the caller parses it itself rather than
+// wait, so the book is joined even where no thread can be started.
+
+#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_PARSE_AHEAD_H_
+#define LEAFWRIGHT_CONVERSION_COMPLETE_PARSE_AHEAD_H_
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "conversion/book/book_documents.h"
+#include "conversion/book/book_source.h"
+#include "conversion/complete/section_rewriter.h"
+
+namespace leafwright {
+
+// One content document, read and parsed.
+struct ParsedDocument {
+  std::string bytes;      // as read, UTF-16 turned into UTF-8
+  std::string_view html;  // bytes without a UTF-8 byte-order mark
+  std::optional<ParsedHtml> parsed;
+};
+
+// Turns the bytes of a document into a ParsedDocument: UTF-16 becomes UTF-8,
+// a byte-order mark is passed over, and the rest is parsed.
+std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes);
+
+class ParseAhead {
+ public:
+  // How many bytes of documents may wait ahead of the one being taken.
+  static constexpr std::size_t kAheadBytes = 4 << 20;
+
+  // documents: root-relative names in reading order.  source and documents
+  // must outlive the object.  workers: how many threads parse; by default
+  // one fewer than the machine's processors (at most a few).
+  ParseAhead(BookSource& source, const BookDocuments& documents,
+             std::optional<unsigned> workers = std::nullopt);
+  // The documents are kept by reference: a temporary list would not live.
+  ParseAhead(BookSource& source, BookDocuments&& documents,
+             std::optional<unsigned> workers = std::nullopt) = delete;
+  // Stops the workers and waits for them; documents not yet taken are
+  // dropped.
+  ~ParseAhead();
+
+  ParseAhead(const ParseAhead&) = delete;
+  ParseAhead& operator=(const ParseAhead&) = delete;
+
+  // The next document in reading order, parsed.  A document that cannot be
+  // read raises the fatal stop "Fatal error! Unable to open file: " with its
+  // display name, once it is its turn (the documents before it are taken
+  // first); what its parse threw is thrown again here.
+  std::unique_ptr<ParsedDocument> Next();
+
+  // How many worker threads run.
+  std::size_t worker_count() const { return workers_.size(); }
+
+ private:
+  struct Job;
+
+  void ReadAhead();
+  bool MayReadMore() const;
+  void ParseOwnShareUntilReady(std::unique_lock<std::mutex>& lock);
+  Job* FindUnclaimed();
+  void Parse(Job& job, std::unique_lock<std::mutex>& lock);
+  void Work();
+
+  BookSource& source_;
+  const BookDocuments& documents_;
+  std::vector<std::thread> workers_;
+
+  std::mutex mutex_;
+  std::condition_variable work_;  // a document to parse, or stop
+  std::condition_variable done_;  // a document parsed
+  // slots_[n % size] holds document n from its reading to its taking.
+  std::vector<std::unique_ptr<Job>> slots_;
+  std::size_t next_read_ = 0;  // documents read so far
+  std::size_t next_take_ = 0;  // documents taken so far
+  std::size_t bytes_ahead_ = 0;
+  bool read_failed_ = false;
+  bool stop_ = false;
+};
+
+}  // namespace leafwright
+
+#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_PARSE_AHEAD_H_

@@ -1,0 +1,121 @@
+// What must change in one content document so that its body can stand as a
+// <section> of the complete book.
+//
+// The document is parsed with gumbo, and the changes are given as edits of
+// the original bytes (gumbo tells where every tag and attribute stands), so
+// that everything else, text and markup, is kept exactly as it was:
+//
+// - the body's content is what goes into the section; the section keeps the
+//   <html> and <body> elements' dir, lang (or xml:lang), class and style;
+// - every id attribute is passed through SectionHooks::TakeId, and changed
+//   where the id to write differs;
+// - links (a and area href, SVG a href) to a document of the book become
+//   link edits, to be filled in when the whole book is known;
+// - pictures (img and input src, video poster, background attributes, SVG
+//   image href) become embed edits;
+// - style attributes have their url()s replaced through the hooks;
+// - <link rel="stylesheet"> and <style> elements are handed to the hooks and
+//   taken out of the section;
+// - an XHTML self-closed element that HTML does not close by itself
+//   (<a id="x"/>, <div/>) is closed right after its tag, as XHTML means it.
+
+#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_SECTION_REWRITER_H_
+#define LEAFWRIGHT_CONVERSION_COMPLETE_SECTION_REWRITER_H_
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct GumboInternalNode;  // gumbo's GumboNode
+
+namespace leafwright {
+
+// What the rewriter asks of the book around the document.
+class SectionHooks {
+ public:
+  virtual ~SectionHooks() = default;
+  // The id to write for an element of the document that has `id`.
+  virtual std::string TakeId(std::string_view id) = 0;
+  // True when the root-relative name is a content document of the book.
+  virtual bool IsBookDocument(const std::string& name) = 0;
+  // A style sheet of the book, linked from the document, for the given media
+  // (empty for all).  False when it cannot be read: the link then stays.
+  virtual bool AddStyleSheet(const std::string& name, std::string_view media) = 0;
+  // The text of a <style> element of the document.
+  virtual void AddStyleText(std::string_view css, std::string_view media) = 0;
+  // css (found in the document) with its url()s embedded.
+  virtual std::string EmbedCssUrls(std::string_view css) = 0;
+};
+
+struct SectionEdit {
+  enum class Kind {
+    kReplace,  // bytes [begin, end) become text
+    kEmbed,    // attribute [begin, end) becomes text="data:..." of file name
+    kLink,     // attribute [begin, end) becomes text="#..." for name#fragment
+  };
+  Kind kind = Kind::kReplace;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::string text;      // kReplace: the new bytes; others: the attribute name
+  std::string name;      // kEmbed, kLink: the root-relative file name
+  std::string fragment;  // kLink: the fragment, empty for none
+};
+
+// The attributes that the section keeps of <html> and <body>, decoded.
+struct SectionAttributes {
+  std::string dir;
+  std::string lang;
+  std::string class_names;
+  std::string style;  // its url()s already embedded
+};
+
+struct SectionPlan {
+  std::size_t body_begin = 0;  // the body's content: [body_begin, body_end)
+  std::size_t body_end = 0;
+  SectionAttributes attributes;
+  std::vector<SectionEdit> edits;  // in order, not overlapping, inside the body
+};
+
+// gumbo's parse of one HTML text, with the memory of its tree, which goes
+// with the object.  Parsing asks nothing of the book, so it may run on
+// another thread than the planning; the text must outlive the object.
+class ParsedHtml {
+ public:
+  explicit ParsedHtml(std::string_view html);
+  ~ParsedHtml();
+  ParsedHtml(const ParsedHtml&) = delete;
+  ParsedHtml& operator=(const ParsedHtml&) = delete;
+
+  std::string_view html() const { return html_; }
+  // The document node's html element.
+  const GumboInternalNode& root() const;
+
+ private:
+  struct Tree;
+
+  std::string_view html_;
+  std::unique_ptr<Tree> tree_;
+};
+
+// Plans the section of the parsed document (UTF-8, no byte-order mark),
+// whose root-relative name is `name`.
+SectionPlan PlanSection(const ParsedHtml& document, const std::string& name,
+                        SectionHooks& hooks);
+
+// The edits that carry the pictures of a whole HTML text (and the url()s of
+// its style attributes) inside it, found as PlanSection finds them; nothing
+// else is planned.  name: the text's root-relative name, against which its
+// references resolve.
+std::vector<SectionEdit> PlanEmbeddedPictures(std::string_view html,
+                                              const std::string& name,
+                                              SectionHooks& hooks);
+
+// Writes text as a double-quoted attribute value: "&" and '"' (and "<", ">")
+// as character references.
+std::string QuotedAttribute(std::string_view text);
+
+}  // namespace leafwright
+
+#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_SECTION_REWRITER_H_

@@ -1,0 +1,37 @@
+#include "conversion/files/report.h"
+
+#include <utility>
+
+namespace leafwright {
+
+void RaiseFatalStop(std::string message) {
+  if (message.size() > kFatalMessageLimit) {
+    std::size_t cut = kFatalMessageLimit;
+    // Not between the bytes of one UTF-8 character.
+    while (cut > 0 && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) {
+      --cut;
+    }
+    message.erase(cut);
+    message += "...";
+  }
+  throw FatalStopRequest{std::move(message)};
+}
+
+std::string ErrorBoxText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) >
+                              static_cast<unsigned char>('.')) {
+    return message + ".";
+  }
+  return message;
+}
+
+std::string ApplicationTitle(const std::string& program_path) {
+  std::string title = program_path.substr(program_path.rfind('/') + 1);
+  title = title.substr(0, title.find('.'));
+  for (std::size_t i = 1; i < title.size(); ++i) {
+    if (title[i] >= 'A' && title[i] <= 'Z') title[i] = title[i] - 'A' + 'a';
+  }
+  return title;
+}
+
+}  // namespace leafwright

@@ -1,0 +1,80 @@
+// How a conversion speaks to its user.
+//
+// The converter has two ways of telling the user something it found itself:
+// ReportMessage (results, a wrong format, a missing input), after which the
+// conversion goes on or ends normally, and FatalStop (a file that cannot be
+// opened or created), after which the program ends.  The window shows both in
+// a modal message box; the command-line tool writes them to its streams; the
+// tests record them.  Every other file failure is an EInOutError
+// (text_file.h), which the caller of the conversion shows in an error box.
+//
+// Inside the conversion code a fatal failure is raised with RaiseFatalStop:
+// the conversion unwinds (its files are released, a half-written output is
+// discarded) and the driver then calls Reporter::FatalStop with the text.
+
+#ifndef LEAFWRIGHT_CONVERSION_FILES_REPORT_H_
+#define LEAFWRIGHT_CONVERSION_FILES_REPORT_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace leafwright {
+
+class Reporter {
+ public:
+  virtual ~Reporter() = default;
+
+  // Shows text exactly as given (no period added) and returns when the user
+  // has taken note of it.
+  virtual void ReportMessage(const std::string& text) = 0;
+
+  // Shows text, then ends the program.  The window's implementation never
+  // returns; others (the command line, tests) may, and the driver then ends
+  // the conversion without doing anything further.
+  virtual void FatalStop(const std::string& text) = 0;
+};
+
+// Keeps every message in the order the conversion gave them, for a caller
+// that looks at them afterwards (tests, the fuzz targets).
+class RecordingReporter : public Reporter {
+ public:
+  void ReportMessage(const std::string& text) override {
+    messages.push_back(text);
+  }
+  void FatalStop(const std::string& text) override {
+    messages.push_back(text);
+    fatal_messages.push_back(text);
+  }
+
+  std::vector<std::string> messages;        // every message, fatal ones too
+  std::vector<std::string> fatal_messages;  // those given to FatalStop
+};
+
+// Thrown by RaiseFatalStop; caught by the driver only.
+struct FatalStopRequest {
+  std::string message;
+};
+
+// The longest fatal message shown whole: its text and a path that the file
+// system could open.  A longer message names a path that no file can have.
+constexpr std::size_t kFatalMessageLimit = 64 + 4096;
+
+// Abandons the running conversion with a fatal message.  A message longer
+// than kFatalMessageLimit is cut there (not inside a UTF-8 character) and
+// ends in "...", so that a name of any length gives a message of bounded
+// size.
+[[noreturn]] void RaiseFatalStop(std::string message);
+
+// The text of the error box for an exception's message: the message, with "."
+// appended when its last character sorts after "." by byte value.
+std::string ErrorBoxText(const std::string& message);
+
+// The caption of every message box: the program file's name without its
+// folder, cut before its first period, with every character after the first
+// turned to lower case.
+std::string ApplicationTitle(const std::string& program_path);
+
+}  // namespace leafwright
+
+#endif  // LEAFWRIGHT_CONVERSION_FILES_REPORT_H_

@@ -1,0 +1,56 @@
+// An unnamed temporary file that a conversion writes in order and then reads
+// back once: the complete book's sections wait in one while the style sheets
+// that go before them are gathered.
+//
+// The file has no name from the start (O_TMPFILE), so nothing of it is left
+// behind however the conversion ends, and its bytes count on disk, not in
+// memory.
+
+#ifndef LEAFWRIGHT_CONVERSION_FILES_SPOOL_H_
+#define LEAFWRIGHT_CONVERSION_FILES_SPOOL_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace leafwright {
+
+class Spool {
+ public:
+  // Creates the file in folder (where the output goes, so that it has room),
+  // or in the system's temporary folder where folder refuses unnamed files.
+  // Throws EInOutError when neither works.
+  explicit Spool(const std::string& folder);
+  ~Spool();
+
+  Spool(const Spool&) = delete;
+  Spool& operator=(const Spool&) = delete;
+
+  // Appends bytes.  Throws EInOutError when the disk refuses them.
+  void Write(std::string_view bytes);
+  // A path under which the file can be opened again (/proc/self/fd/N), for
+  // a writer that wants a name: its bytes are then read back after Rewind.
+  std::string ReopenPath() const;
+  // How many bytes were written so far through Write.
+  std::uint64_t size() const { return size_; }
+
+  // Ends the writing and goes back to the first byte.
+  void Rewind();
+  // Reads up to `count` bytes into buffer; 0 at the end.  Throws EInOutError.
+  std::size_t Read(char* buffer, std::size_t count);
+  // Reads exactly `count` bytes into buffer through a buffer of its own;
+  // false when the spool ends first.  Not to be mixed with Read.
+  bool ReadExactly(char* buffer, std::size_t count);
+
+ private:
+  void Flush();
+
+  int fd_ = -1;
+  std::string buffer_;
+  std::size_t read_at_ = 0;  // in buffer_, while reading
+  std::uint64_t size_ = 0;
+};
+
+}  // namespace leafwright
+
+#endif  // LEAFWRIGHT_CONVERSION_FILES_SPOOL_H_

@@ -1,0 +1,213 @@
+// Copying the body of one content document: the body line is sought line by
+// line, the rest of the document is copied a span of text at a time and
+// written in pieces, each cleaned of its first closing tags before it goes
+// out.
+//
+// The steps read the document through a text source: the open TextFile
+// itself, or for a UTF-16 document its UTF-8 form in memory (MemoryText).
+// Both give AtEnd, ReadRawLine, BufferedText and Skip with the same meaning.
+
+#include "conversion/plain/body_copier.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "conversion/files/report.h"
+#include "conversion/book/utf16.h"
+
+namespace leafwright {
+namespace {
+
+constexpr char kLf = '\n';
+constexpr std::string_view kBodyLineMark = "<body";
+constexpr char kBodyStart = '>';
+constexpr std::string_view kClosingTags[] = {"</body>", "</html>"};
+
+// A piece of the body goes out when its line ends or when it holds this many
+// characters.
+constexpr std::size_t kBodyChunkLimit = 255;
+
+// Deletes the first "</body>" of the piece, then the first "</html>" of what
+// remains.
+void CleanBodyChunk(std::string& body_chunk) {
+  for (std::string_view tag : kClosingTags) {
+    std::size_t at = body_chunk.find(tag);
+    if (at != std::string::npos) body_chunk.erase(at, tag.size());
+  }
+}
+
+// Writes the piece without its first "</body>" and then its first "</html>".
+void WriteCleaned(std::string_view piece, TextFile& output) {
+  bool has_closing_tag = false;
+  for (std::string_view tag : kClosingTags) {
+    has_closing_tag = has_closing_tag || piece.find(tag) != std::string::npos;
+  }
+  if (!has_closing_tag) {
+    output.WriteText(piece);
+    return;
+  }
+  std::string body_chunk(piece);
+  CleanBodyChunk(body_chunk);
+  output.WriteText(body_chunk);
+}
+
+// A document's text held in memory, read as the file layer reads a file: up
+// to its end or to a byte 26 in it.
+class MemoryText {
+ public:
+  explicit MemoryText(std::string_view text)
+      : text_(text.substr(0, text.find(kEndMarker))) {}
+
+  bool AtEnd() const { return at_ == text_.size(); }
+  std::string_view BufferedText() const { return text_.substr(at_); }
+  void Skip(std::size_t count) { at_ += std::min(count, text_.size() - at_); }
+  std::string ReadRawLine() {
+    std::size_t lf = text_.find(kLf, at_);
+    std::size_t end = lf == std::string_view::npos ? text_.size() : lf;
+    std::string line(text_.substr(at_, end - at_));
+    at_ = lf == std::string_view::npos ? end : lf + 1;
+    return line;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// Every byte of the file at path, a byte 26 included.  A failure is a file
+// failure like any other.
+std::string ReadWholeFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw EInOutError(FailureCodeFromErrno(errno));
+  std::string bytes;
+  char block[1 << 16];
+  for (;;) {
+    ssize_t count = read(fd, block, sizeof block);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      int error_number = errno;
+      close(fd);
+      throw EInOutError(FailureCodeFromErrno(error_number));
+    }
+    if (count == 0) break;
+    bytes.append(block, static_cast<std::size_t>(count));
+  }
+  close(fd);
+  return bytes;
+}
+
+bool IsBodyLine(const std::string& line) {
+  return line.find(kBodyLineMark) != std::string::npos;
+}
+
+// Reads lines up to and including the first one that holds "<body" and
+// returns it in *body_line.  False when the text ends without one.
+template <typename Text>
+bool FindBodyLine(Text& document, std::string* body_line) {
+  while (!document.AtEnd()) {
+    *body_line = document.ReadRawLine();
+    if (IsBodyLine(*body_line)) return true;
+  }
+  return false;
+}
+
+// What the body line gives to the first piece: the characters after its first
+// ">" when at least two follow it, nothing when fewer do, and the whole line
+// when it holds no ">".
+std::string RestOfBodyLine(const std::string& body_line) {
+  std::size_t body_start = body_line.find(kBodyStart);
+  // The number of characters up to and including the ">", 0 without one.
+  std::size_t skipped = body_start == std::string::npos ? 0 : body_start + 1;
+  if (skipped + 1 < body_line.size()) return body_line.substr(skipped);
+  return std::string();
+}
+
+// Copies the rest of the document after the body line, starting with the
+// piece body_chunk.  A line ends its piece with its LF; a longer line is cut
+// after each 255 characters, and those cut pieces go out uncleaned.  An LF
+// that meets a full piece closes that piece and starts the next one.  A
+// first piece longer than 255 characters (a long rest of the body line) is
+// not cut: it runs on to the next LF.
+//
+// The document is taken a span at a time: the piece grows by the characters
+// up to its next LF or its limit at once, and a whole line of at most 255
+// characters that stands in the span goes out as its own piece without being
+// gathered first.
+template <typename Text>
+void CopyRestOfDocument(Text& document, std::string body_chunk,
+                        TextFile& output) {
+  for (std::string_view text = document.BufferedText(); !text.empty();
+       text = document.BufferedText()) {
+    if (body_chunk.size() == kBodyChunkLimit) {
+      // A full piece: an LF closes it and starts the next piece; any other
+      // character sends it out uncleaned and starts the next piece.
+      if (text.front() == kLf) {
+        WriteCleaned(body_chunk, output);
+      } else {
+        output.WriteText(body_chunk);
+      }
+      body_chunk.assign(1, text.front());
+      document.Skip(1);
+      continue;
+    }
+    // How many characters the piece may still take before it is full.
+    std::size_t room = body_chunk.size() < kBodyChunkLimit
+                           ? kBodyChunkLimit - body_chunk.size()
+                           : std::string_view::npos;
+    std::string_view run = text.substr(0, room);
+    std::size_t lf = run.find(kLf);
+    if (lf == std::string_view::npos) {
+      body_chunk += run;
+      document.Skip(run.size());
+      continue;
+    }
+    std::string_view line = run.substr(0, lf + 1);
+    if (body_chunk.empty()) {
+      WriteCleaned(line, output);
+    } else {
+      body_chunk += line;
+      WriteCleaned(body_chunk, output);
+      body_chunk.clear();
+    }
+    document.Skip(line.size());
+  }
+  if (!body_chunk.empty()) WriteCleaned(body_chunk, output);
+}
+
+// Appends the body of a document whose first line has been read already.
+template <typename Text>
+void AppendBody(Text& document, std::string first_line, TextFile& output) {
+  std::string body_line = std::move(first_line);
+  if (IsBodyLine(body_line) || FindBodyLine(document, &body_line)) {
+    CopyRestOfDocument(document, RestOfBodyLine(body_line), output);
+  }
+}
+
+}  // namespace
+
+void AppendDocumentBody(const std::string& path, TextFile& output) {
+  TextFile document(path);
+  if (document.OpenRead() != 0) {
+    RaiseFatalStop("Fatal error! Unable to open file: " + path);
+  }
+  std::string first_line = document.ReadRawLine();
+  if (StartsWithUtf16Mark(first_line)) {
+    // The file layer stops at a byte 26, which UTF-16 text holds in many
+    // characters: the document is read whole and its UTF-8 form copied.
+    std::string text = Utf16ToUtf8(ReadWholeFile(path));
+    MemoryText memory(text);
+    AppendBody(memory, memory.ReadRawLine(), output);
+  } else {
+    AppendBody(document, std::move(first_line), output);
+  }
+  document.CloseText();
+}
+
+}  // namespace leafwright

@@ -1,0 +1,51 @@
+#!/bin/sh
+# Fails when a file of the conversion library includes from a folder above
+# its own.  The folders are layers, lowest first:
+#   files/     includes nothing of ours
+#   book/      files/
+#   plain/     files/, book/, and the shared types in conversion/conversion.h
+#   complete/  files/, book/, and conversion/conversion.h
+#   conversion/ (the driver)  everything
+# plain/ and complete/ are side by side: neither includes the other.
+# Usage: check_layers.sh [SOURCE_DIR]
+cd "${1:-$(dirname "$0")/..}" || exit 2
+
+allowed() {  # allowed LAYER INCLUDED_PATH
+  case "$1:$2" in
+    files:conversion/files/*) return 0 ;;
+    book:conversion/files/* | book:conversion/book/*) return 0 ;;
+    plain:conversion/files/* | plain:conversion/book/* | plain:conversion/plain/*) return 0 ;;
+    complete:conversion/files/* | complete:conversion/book/* | complete:conversion/complete/*) return 0 ;;
+    plain:conversion/conversion.h | complete:conversion/conversion.h) return 0 ;;
+    top:conversion/*) return 0 ;;
+  esac
+  return 1
+}
+
+status=0
+for file in conversion/*.h conversion/*.cpp conversion/*/*.h conversion/*/*.cpp; do
+  [ -f "$file" ] || continue
+  case "$file" in
+    conversion/*/*) layer=$(echo "$file" | cut -d/ -f2) ;;
+    *) layer=top ;;
+  esac
+  case "$layer" in
+    files | book | plain | complete | top) ;;
+    *) echo "$file: in a folder that is no layer: $layer"; status=1; continue ;;
+  esac
+  grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
+    sed 's/^\([0-9]*\):.*"\(.*\)".*/\1 \2/' > "${TMPDIR:-/tmp}/layers.$$"
+  while read -r line included; do
+    case "$included" in
+      conversion/*) ;;
+      *) echo "$file:$line: includes \"$included\", not named from the source root"; status=1; continue ;;
+    esac
+    if ! allowed "$layer" "$included"; then
+      echo "$file:$line: the $layer layer includes \"$included\" from a layer above it or beside it"
+      status=1
+    fi
+  done < "${TMPDIR:-/tmp}/layers.$$"
+  rm -f "${TMPDIR:-/tmp}/layers.$$"
+done
+[ "$status" -eq 0 ] && echo "layers: every include runs downwards"
+exit "$status"
