@@ -12,8 +12,9 @@ ConversionOutcome ReportSuccess(TextFile& output, const BookContext& book,
 }
 
 ConversionOutcome RejectWrongFormat(TextFile& input, TextFile& output,
-                                    Reporter& reporter) {
-  reporter.ReportMessage(kWrongFormatMessage);
+                                    Reporter& reporter,
+                                    const std::string& reason) {
+  reporter.ReportMessage(WithReason(kWrongFormatMessage, reason));
   if (input.IsOpen()) input.CloseText();
   output.Discard();
   return ConversionOutcome::kWrongFormat;

@@ -65,8 +65,11 @@ ConversionOutcome ReportSuccess(TextFile& output, const BookContext& book,
 // "Selected file have wrong format!", closes the input (when it was opened:
 // an input of no known kind is not) and discards the output (a file that
 // stood at the output's name before keeps its bytes).
+// reason, when given, says what the book lacks ("not a zip archive") on the
+// message's second line.
 ConversionOutcome RejectWrongFormat(TextFile& input, TextFile& output,
-                                    Reporter& reporter);
+                                    Reporter& reporter,
+                                    const std::string& reason = std::string());
 
 }  // namespace leafwright
 

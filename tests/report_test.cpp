@@ -46,5 +46,36 @@ TEST(RaiseFatalStopTest, CarriesItsMessage) {
   }
 }
 
+TEST(RaiseFatalStopTest, ReasonFollowsOnASecondLineAfterTheCut) {
+  std::string long_name(2 * kFatalMessageLimit, 'x');
+  try {
+    RaiseFatalStop("Fatal error! Unable to open file: " + long_name,
+                   "File name too long");
+    FAIL();
+  } catch (const FatalStopRequest& stop) {
+    MessageLines lines = SplitReason(stop.message);
+    EXPECT_EQ(kFatalMessageLimit + 3, lines.first.size());
+    EXPECT_EQ("...", lines.first.substr(lines.first.size() - 3));
+    EXPECT_EQ("File name too long", lines.reason);
+  }
+}
+
+TEST(MessageReasonTest, SplitsAtTheFirstLineEnd) {
+  struct Case {
+    std::string message, first, reason;
+  } cases[] = {
+      {"Selected file have wrong format!", "Selected file have wrong format!", ""},
+      {WithReason("Selected file have wrong format!", "not a zip archive"),
+       "Selected file have wrong format!", "not a zip archive"},
+      {WithReason("a", ""), "a", ""},
+      {"a\nb\nc", "a", "b\nc"},
+  };
+  for (const Case& c : cases) {
+    MessageLines lines = SplitReason(c.message);
+    EXPECT_EQ(c.first, lines.first) << c.message;
+    EXPECT_EQ(c.reason, lines.reason) << c.message;
+  }
+}
+
 }  // namespace
 }  // namespace leafwright

@@ -4,7 +4,17 @@
 
 namespace leafwright {
 
-void RaiseFatalStop(std::string message) {
+std::string WithReason(const std::string& first, const std::string& reason) {
+  return reason.empty() ? first : first + "\n" + reason;
+}
+
+MessageLines SplitReason(const std::string& message) {
+  std::size_t end = message.find('\n');
+  if (end == std::string::npos) return MessageLines{message, std::string()};
+  return MessageLines{message.substr(0, end), message.substr(end + 1)};
+}
+
+void RaiseFatalStop(std::string message, const std::string& reason) {
   if (message.size() > kFatalMessageLimit) {
     std::size_t cut = kFatalMessageLimit;
     // Not between the bytes of one UTF-8 character.
@@ -14,7 +24,7 @@ void RaiseFatalStop(std::string message) {
     message.erase(cut);
     message += "...";
   }
-  throw FatalStopRequest{std::move(message)};
+  throw FatalStopRequest{WithReason(message, reason)};
 }
 
 std::string ErrorBoxText(const std::string& message) {

@@ -8,6 +8,11 @@
 // tests record them.  Every other file failure is an EInOutError
 // (text_file.h), which the caller of the conversion shows in an error box.
 //
+// A message may say why on a second line: its first line is the message as
+// it has always been (scripts and tests match it), then LF and the reason
+// ("Read-only file system", "not a zip archive").  The window shows the
+// reason as the box's detail, the command line as a second line.
+//
 // Inside the conversion code a fatal failure is raised with RaiseFatalStop:
 // the conversion unwinds (its files are released, a half-written output is
 // discarded) and the driver then calls Reporter::FatalStop with the text.
@@ -60,11 +65,22 @@ struct FatalStopRequest {
 // system could open.  A longer message names a path that no file can have.
 constexpr std::size_t kFatalMessageLimit = 64 + 4096;
 
+// first, then LF and reason when there is a reason; first alone otherwise.
+std::string WithReason(const std::string& first, const std::string& reason);
+
+// The message's first line and its reason (empty when it has none).
+struct MessageLines {
+  std::string first;
+  std::string reason;
+};
+MessageLines SplitReason(const std::string& message);
+
 // Abandons the running conversion with a fatal message.  A message longer
 // than kFatalMessageLimit is cut there (not inside a UTF-8 character) and
 // ends in "...", so that a name of any length gives a message of bounded
-// size.
-[[noreturn]] void RaiseFatalStop(std::string message);
+// size.  A reason, when given, follows on a second line.
+[[noreturn]] void RaiseFatalStop(std::string message,
+                                 const std::string& reason = std::string());
 
 // The text of the error box for an exception's message: the message, with "."
 // appended when its last character sorts after "." by byte value.
