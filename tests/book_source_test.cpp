@@ -87,6 +87,30 @@ TEST(FolderBookSourceTest, RefusesWhatIsNotARegularFileOfTheBook) {
   EXPECT_EQ(5, source.ReadWhole("pipe.xhtml", &bytes));  // does not wait
 }
 
+TEST(FolderBookSourceTest, FollowsSymbolicLinksOnlyInsideTheBook) {
+  TempDir outside;
+  WriteBytes(outside / "secret.txt", "secret");
+  TempDir dir;
+  WriteBytes(dir / "book/images/real.png", "png");
+  ASSERT_EQ(0, symlink("real.png", (dir / "book/images/cover.png").c_str()));
+  ASSERT_EQ(0, symlink((outside / "secret.txt").c_str(),
+                       (dir / "book/images/passwd.png").c_str()));
+  ASSERT_EQ(0, symlink(outside.path().c_str(), (dir / "book/elsewhere").c_str()));
+  ASSERT_EQ(0, symlink("/etc/passwd", (dir / "book/etc.png").c_str()));
+  // The book's root itself may be reached through a link.
+  ASSERT_EQ(0, symlink((dir / "book").c_str(), (dir / "shelf").c_str()));
+  for (const std::string& root : {dir / "book/", dir / "shelf/"}) {
+    FolderBookSource source(root);
+    std::string bytes;
+    EXPECT_EQ(0, source.ReadWhole("images/cover.png", &bytes)) << root;
+    EXPECT_EQ("png", bytes);
+    EXPECT_EQ(5, source.ReadWhole("images/passwd.png", &bytes)) << root;
+    EXPECT_EQ("", bytes);
+    EXPECT_EQ(5, source.ReadWhole("elsewhere/secret.txt", &bytes)) << root;
+    EXPECT_EQ(5, source.ReadWhole("etc.png", &bytes)) << root;
+  }
+}
+
 TEST(FolderBookSourceTest, RefusesAFileLargerThanTheCap) {
   TempDir dir;
   WriteBytes(dir / "big.png", "");

@@ -1,4 +1,5 @@
 #include "conversion/book/epub_archive.h"
+#include "conversion/book/package_reader.h"
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -98,6 +99,25 @@ TEST_P(EpubArchiveWrongFormatTest, IsNotAnEpub) {
   EXPECT_EQ(kNotAnEpub, archive.Open());
 }
 
+// A container whose rootfile lies inside `depth` nested elements.
+std::string ContainerNested(int depth) {
+  std::string xml;
+  for (int i = 0; i < depth; ++i) xml += "<a>";
+  xml += "<rootfile full-path=\"OEBPS/content.opf\"/>";
+  for (int i = 0; i < depth; ++i) xml += "</a>";
+  return xml;
+}
+
+TEST(EpubArchiveTest, AContainerIsReadToThePackagesNestingLimit) {
+  TempDir dir;
+  WriteZip(dir / "deep.epub", {{"META-INF/container.xml",
+                                ContainerNested(kXmlNestingLimit - 1)},
+                               {"OEBPS/content.opf", "<package/>"}});
+  EpubArchive archive(dir / "deep.epub");
+  EXPECT_EQ(0, archive.Open());
+  EXPECT_EQ("OEBPS/content.opf", archive.package_name());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, EpubArchiveWrongFormatTest,
     ::testing::Values(
@@ -109,7 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         WrongCase{"ContainerNotXml",
                   {{"META-INF/container.xml", "<container><rootfile full-path="},
                    {"OEBPS/content.opf", "<package/>"}}},
-        WrongCase{"PackageMissing", {{"META-INF/container.xml", kContainer}}}),
+        WrongCase{"PackageMissing", {{"META-INF/container.xml", kContainer}}},
+        WrongCase{"ContainerNestedTooDeep",
+                  {{"META-INF/container.xml", ContainerNested(kXmlNestingLimit)},
+                   {"OEBPS/content.opf", "<package/>"}}}),
     [](const ::testing::TestParamInfo<WrongCase>& info) { return info.param.name; });
 
 TEST(EpubArchiveTest, AFileThatIsNotAZipIsNotAnEpub) {

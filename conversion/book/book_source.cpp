@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -116,21 +118,59 @@ int ReadToEnd(int fd, std::size_t expected, std::string* bytes) {
   return 0;
 }
 
+// The path with every symbolic link resolved; empty when it cannot be.
+std::string RealPath(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return std::string();
+  std::string resolved(real);
+  std::free(real);
+  return resolved;
+}
+
+// The real path of the file open at fd (the path it was opened by, as a
+// fallback where /proc is not mounted).  Asking about the open file, not the
+// name, leaves no time for the name to be changed in between.
+std::string RealPathOfOpenFile(int fd, const std::string& path) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  std::string target(kLongestBookName + 1, '\0');
+  ssize_t size = readlink(link, target.data(), target.size());
+  if (size < 0) return RealPath(path);
+  if (size == 0 || static_cast<std::size_t>(size) >= target.size()) {
+    return std::string();
+  }
+  target.resize(static_cast<std::size_t>(size));
+  return target;
+}
+
+// True when the file open at fd lies below real_root (which ends in '/').
+bool OpenedInside(int fd, const std::string& path,
+                  const std::string& real_root) {
+  std::string real = RealPathOfOpenFile(fd, path);
+  return !real.empty() && real.compare(0, real_root.size(), real_root) == 0;
+}
+
 }  // namespace
 
 BookSource::~BookSource() = default;
 
-FolderBookSource::FolderBookSource(std::string root) : root_(std::move(root)) {}
+FolderBookSource::FolderBookSource(std::string root) : root_(std::move(root)) {
+  real_root_ = RealPath(root_.empty() ? "." : root_);
+  // A root that cannot be resolved holds nothing that could be read.
+  if (real_root_.empty()) real_root_ = "/nonexistent/";
+  if (real_root_.back() != '/') real_root_ += '/';
+}
 
 int FolderBookSource::ReadWhole(const std::string& name, std::string* bytes) {
-  return ReadWholeFile(root_ + name, bytes);
+  return ReadWholeFile(root_ + name, bytes, real_root_);
 }
 
 std::string FolderBookSource::DisplayName(const std::string& name) const {
   return root_ + name;
 }
 
-int ReadWholeFile(const std::string& path, std::string* bytes) {
+int ReadWholeFile(const std::string& path, std::string* bytes,
+                  const std::string& real_root) {
   bytes->clear();
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return OpenFailure(errno, path);
@@ -139,7 +179,8 @@ int ReadWholeFile(const std::string& path, std::string* bytes) {
   if (fstat(fd, &st) != 0) {
     status = FailureCodeFromErrno(errno);
   } else if (!S_ISREG(st.st_mode) ||
-             static_cast<std::size_t>(st.st_size) > kMaxBookFileSize) {
+             static_cast<std::size_t>(st.st_size) > kMaxBookFileSize ||
+             (!real_root.empty() && !OpenedInside(fd, path, real_root))) {
     status = 5;
   } else if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
     status = errno == EWOULDBLOCK ? kSharingConflict

@@ -43,7 +43,10 @@ class BookSource {
   virtual std::string DisplayName(const std::string& name) const = 0;
 };
 
-// The files of a book kept in a folder.
+// The files of a book kept in a folder.  A file reached through a symbolic
+// link is read only when its real path lies inside the root's real path;
+// one that leads out of the book cannot be opened (5), like a file that is
+// not the book's.
 class FolderBookSource : public BookSource {
  public:
   // root: the folder's path, ending in '/' (or empty for the current folder).
@@ -56,11 +59,15 @@ class FolderBookSource : public BookSource {
 
  private:
   std::string root_;
+  std::string real_root_;  // the root with every link resolved, ending in '/'
 };
 
 // Reads the whole regular file at path into *bytes, at most
-// kMaxBookFileSize of it, under a shared lock.  Returns as ReadWhole.
-int ReadWholeFile(const std::string& path, std::string* bytes);
+// kMaxBookFileSize of it, under a shared lock.  Returns as ReadWhole.  With
+// a real_root (ending in '/'), a file whose real path does not begin with it
+// is refused with 5.
+int ReadWholeFile(const std::string& path, std::string* bytes,
+                  const std::string& real_root = std::string());
 
 // Where a reference points inside the book.
 struct BookReference {

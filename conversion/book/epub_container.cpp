@@ -1,5 +1,7 @@
 #include "conversion/book/epub_container.h"
 
+#include "conversion/book/package_reader.h"
+
 #include <expat.h>
 
 #include <cstring>
@@ -19,10 +21,19 @@ struct RootfileSearch {
   XML_Parser parser = nullptr;
   bool found = false;
   std::string full_path;
+  int depth = 0;
 };
 
+// A container nested deeper than the package's limit names no rootfile:
+// expat would hold every open element, so a container of nothing but start
+// tags would cost memory many times its size.
 void OnStartElement(void* data, const XML_Char* name, const XML_Char** attrs) {
   auto* search = static_cast<RootfileSearch*>(data);
+  if (++search->depth > kXmlNestingLimit) {
+    search->found = false;
+    XML_StopParser(search->parser, XML_FALSE);
+    return;
+  }
   if (std::strcmp(LocalName(name), "rootfile") != 0) return;
   search->found = true;
   for (int i = 0; attrs[i] != nullptr; i += 2) {
@@ -32,6 +43,10 @@ void OnStartElement(void* data, const XML_Char* name, const XML_Char** attrs) {
     }
   }
   XML_StopParser(search->parser, XML_FALSE);
+}
+
+void OnEndElement(void* data, const XML_Char*) {
+  --static_cast<RootfileSearch*>(data)->depth;
 }
 
 }  // namespace
@@ -45,7 +60,7 @@ std::optional<std::string> FirstRootfilePath(std::string_view container_xml) {
   search.parser = XML_ParserCreateNS(nullptr, '\n');
   if (search.parser == nullptr) return std::nullopt;
   XML_SetUserData(search.parser, &search);
-  XML_SetStartElementHandler(search.parser, OnStartElement);
+  XML_SetElementHandler(search.parser, OnStartElement, OnEndElement);
   XML_Parse(search.parser, container_xml.data(),
             static_cast<int>(container_xml.size()), XML_TRUE);
   XML_ParserFree(search.parser);

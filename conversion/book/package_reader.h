@@ -56,6 +56,10 @@
 
 namespace leafwright {
 
+// The deepest nesting of elements that a package or an EPUB's container is
+// read to; no real one is more than a few elements deep.
+constexpr int kXmlNestingLimit = 256;
+
 // A content document's name, held once however many spine entries name it:
 // a place in the list of the package's names, which it shares.
 class DocumentName {

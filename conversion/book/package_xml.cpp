@@ -19,10 +19,11 @@ namespace {
 // counts a piece's length in an int.
 constexpr std::size_t kParsePieceLimit = 1 << 20;
 
-// A package is a few elements deep.  One nested deeper than this is not read
-// as XML (expat would keep every open element, so a package of nothing but
-// start tags would cost memory many times its size): it is read line by line.
-constexpr int kNestingLimit = 256;
+// A package is a few elements deep.  One nested deeper than
+// kXmlNestingLimit is not read as XML (expat would keep every open element,
+// so a package of nothing but start tags would cost memory many times its
+// size): it is read line by line.
+constexpr int kNestingLimit = kXmlNestingLimit;
 
 // An element's name after its last ':'.
 std::string_view LocalName(const XML_Char* name) {
