@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -190,7 +191,11 @@ RunningProgram::~RunningProgram() {
 }
 
 bool RunningProgram::Running() {
-  if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+  struct rusage usage;
+  if (!ended_ && wait4(pid_, &status_, WNOHANG, &usage) == pid_) {
+    ended_ = true;
+    peak_memory_kb_ = usage.ru_maxrss;
+  }
   return !ended_;
 }
 
@@ -214,6 +219,7 @@ ProgramResult RunningProgram::Wait(int timeout_seconds) {
   input_pipe_ = -1;
   if (status_ != -1 && WIFEXITED(status_)) result.exit_status = WEXITSTATUS(status_);
   if (status_ != -1 && WIFSIGNALED(status_)) result.end_signal = WTERMSIG(status_);
+  result.peak_memory_kb = peak_memory_kb_;
   result.standard_output = ReadBytes(streams_ / "stdout");
   result.standard_error = ReadBytes(streams_ / "stderr");
   return result;

@@ -58,6 +58,7 @@ using ::leafwright::RecordingReporter;
 struct ProgramResult {
   int exit_status = -1;  // -1 when the program did not exit normally
   int end_signal = 0;    // the signal that ended it, 0 when it exited
+  long peak_memory_kb = 0;  // its largest resident set, in KiB
   std::string standard_output;
   std::string standard_error;
 };
@@ -94,6 +95,7 @@ class RunningProgram {
   int input_pipe_ = -1;  // the writing end, for StandardInput::kOpenPipe
   int status_ = 0;
   bool ended_ = false;
+  long peak_memory_kb_ = 0;
 };
 
 // Runs a program with arguments (no shell), standard input from /dev/null,

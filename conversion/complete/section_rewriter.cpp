@@ -10,6 +10,7 @@
 
 #include "conversion/book/book_source.h"
 #include "conversion/book/html_text.h"
+#include "conversion/complete/parse_memory.h"
 
 namespace leafwright {
 namespace {
@@ -368,73 +369,22 @@ void TakeSectionAttributes(const GumboElement& element, SectionHooks& hooks,
   }
 }
 
-// Gumbo's memory for one small document: taken from large blocks and given
-// back all at once with the tree, which saves the many single allocations
-// and frees of a parse tree.  Larger documents use the ordinary heap.  Each
-// parse has an arena of its own, so that trees made on one thread and
-// planned on another never share one.
-class ParseArena {
- public:
-  static constexpr std::size_t kLargestDocument = 256 << 10;
-
-  ParseArena() = default;
-  ParseArena(const ParseArena&) = delete;
-  ParseArena& operator=(const ParseArena&) = delete;
-  ~ParseArena() {
-    for (char* block : blocks_) std::free(block);
-  }
-
-  void* Allocate(std::size_t size) {
-    size = (size + 15) & ~static_cast<std::size_t>(15);
-    if (blocks_.empty() || used_ + size > block_size_) {
-      block_size_ = std::max(kBlockSize, size);
-      blocks_.push_back(static_cast<char*>(std::malloc(block_size_)));
-      // Gumbo cannot be unwound through; it would fail the same way itself.
-      if (blocks_.back() == nullptr) std::abort();
-      used_ = 0;
-    }
-    void* at = blocks_.back() + used_;
-    used_ += size;
-    return at;
-  }
-
-  static void* AllocateFor(void* arena, std::size_t size) {
-    return static_cast<ParseArena*>(arena)->Allocate(size);
-  }
-  static void FreeFor(void*, void*) {}
-
- private:
-  // Below the size that malloc maps from the system one by one, so that the
-  // blocks of one document's tree serve the next one's from the heap.
-  static constexpr std::size_t kBlockSize = 64 << 10;
-  std::vector<char*> blocks_;
-  std::size_t block_size_ = 0;
-  std::size_t used_ = 0;
-};
-
 }  // namespace
 
+// The tree lives in its ParseMemory and goes with it: gumbo's own way of
+// freeing a tree recurses once per level of nesting.
 struct ParsedHtml::Tree {
+  explicit Tree(std::size_t size) : memory(size) {}
   GumboOptions options = kGumboDefaultOptions;
-  ParseArena arena;
+  ParseMemory memory;
   GumboOutput* output = nullptr;
-  bool in_arena = false;
-
-  ~Tree() {
-    if (output != nullptr && !in_arena) gumbo_destroy_output(&options, output);
-  }
 };
 
 ParsedHtml::ParsedHtml(std::string_view html)
-    : html_(html), tree_(std::make_unique<Tree>()) {
+    : html_(html), tree_(std::make_unique<Tree>(html.size())) {
   // Parse errors are not recorded: every XHTML document would have some.
   tree_->options.max_errors = 0;
-  tree_->in_arena = html.size() <= ParseArena::kLargestDocument;
-  if (tree_->in_arena) {
-    tree_->options.allocator = &ParseArena::AllocateFor;
-    tree_->options.deallocator = &ParseArena::FreeFor;
-    tree_->options.userdata = &tree_->arena;
-  }
+  tree_->memory.Serve(&tree_->options);
   tree_->output =
       gumbo_parse_with_options(&tree_->options, html.data(), html.size());
 }

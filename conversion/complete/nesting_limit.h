@@ -1,0 +1,40 @@
+// Documents nested deeper than any book needs, flattened before they are
+// parsed.
+//
+// The HTML parser checks the open elements at every tag, so the cost of a
+// document grows with its length times its depth, and its tree with every
+// element it holds open.  A document nested a hundred thousand elements deep
+// would take minutes.  Browsers flatten such nesting themselves (Chromium
+// stops nesting at 512); here the start tags beyond kNestingLimit open
+// elements are left out, with their end tags, before the parse.  Every
+// character of text stays.
+//
+// The depth is counted as the parser would see it, closely enough to bound
+// the cost: comments and declarations are passed over, the text of script,
+// style, title, textarea and the like is not looked into, void elements
+// (img, br, ...) and elements whose end tag may be left out (p, li, td, ...)
+// do not count, and an end tag closes the innermost open element of its
+// name with everything opened after it.
+
+#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_NESTING_LIMIT_H_
+#define LEAFWRIGHT_CONVERSION_COMPLETE_NESTING_LIMIT_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace leafwright {
+
+// No book is nested deeper; Chromium's parser stops at the same depth.
+constexpr std::size_t kNestingLimit = 512;
+
+// html with the start tags that would open more than limit elements, and
+// their end tags, left out; nothing when no tag goes beyond the limit (the
+// text is then used as it is).
+std::optional<std::string> CutDeepNesting(std::string_view html,
+                                          std::size_t limit = kNestingLimit);
+
+}  // namespace leafwright
+
+#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_NESTING_LIMIT_H_
