@@ -1,0 +1,155 @@
+// EPUBs built to be hostile, against the command line's complete book: each
+// row of books ends with its exit status and message, leaves only what it
+// should, and stays within the memory bound (64 MB beyond the book's largest
+// file), read from the child's resource usage.  The books are made here,
+// small as archives and large when unpacked.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "conversion/book/package_reader.h"
+#include "tests/test_support.h"
+#include "tests/zip_fixture.h"
+
+namespace leafwright {
+namespace {
+
+using testing::ConvertToolPath;
+using testing::ListFolder;
+using testing::ProgramResult;
+using testing::ReadBytes;
+using testing::RunProgram;
+using testing::TempDir;
+using testing::WriteBytes;
+using testing::WriteZip;
+using testing::ZipMembers;
+
+constexpr long kMemoryBeyondLargestFileKb = 64 << 10;
+
+const char kContainer[] =
+    "<container><rootfiles>"
+    "<rootfile full-path=\"OEBPS/content.opf\"/></rootfiles></container>";
+
+// A package whose spine names each of the documents once, in order.
+std::string PackageOf(const std::vector<std::string>& documents) {
+  std::string manifest, spine;
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    std::string id = "d" + std::to_string(i);
+    manifest += "<item id=\"" + id + "\" href=\"" + documents[i] +
+                "\" media-type=\"application/xhtml+xml\"/>";
+    spine += "<itemref idref=\"" + id + "\"/>";
+  }
+  return "<package><metadata><dc:title xmlns:dc=\"dc\">Hostile</dc:title>"
+         "<dc:creator xmlns:dc=\"dc\">Tester</dc:creator></metadata>"
+         "<manifest>" + manifest + "</manifest><spine>" + spine +
+         "</spine></package>";
+}
+
+std::string Repeated(const std::string& piece, std::size_t count) {
+  std::string text;
+  text.reserve(piece.size() * count);
+  for (std::size_t i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+std::size_t FileSizeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+}
+
+// Runs the command line on the EPUB at dir/book.epub, writing dir/out.html.
+ProgramResult ConvertEpub(const TempDir& dir) {
+  return RunProgram({ConvertToolPath(), "-o", dir / "out.html", dir / "book.epub"},
+                    std::string(), 300);
+}
+
+void ExpectWithinMemory(const ProgramResult& result, std::size_t largest_file) {
+  EXPECT_LT(result.peak_memory_kb,
+            static_cast<long>(largest_file >> 10) + kMemoryBeyondLargestFileKb)
+      << "peak resident set " << result.peak_memory_kb << " KiB";
+}
+
+TEST(HostileEpubTest, AMillionNestedSpansConvertWithTheirText) {
+  TempDir dir;
+  const std::size_t depth = 1000000;
+  std::string chapter = "<html><body>" + Repeated("<span>", depth) +
+                        "deepest words" + Repeated("</span>", depth) +
+                        "<p>after</p></body></html>";
+  WriteZip(dir / "book.epub", {{"META-INF/container.xml", kContainer},
+                               {"OEBPS/content.opf", PackageOf({"c.xhtml"})},
+                               {"OEBPS/c.xhtml", chapter}});
+  ProgramResult result = ConvertEpub(dir);
+  EXPECT_EQ(0, result.end_signal);
+  ASSERT_EQ(0, result.exit_status) << result.standard_error;
+  EXPECT_EQ("Successfully make file " + dir / "out.html" + "\n",
+            result.standard_output);
+  std::string book = ReadBytes(dir / "out.html");
+  EXPECT_NE(std::string::npos, book.find("deepest words"));
+  EXPECT_NE(std::string::npos, book.find("<p>after</p>"));
+  EXPECT_EQ((std::vector<std::string>{"book.epub", "out.html"}),
+            ListFolder(dir.path()));
+  ExpectWithinMemory(result, chapter.size());
+}
+
+TEST(HostileEpubTest, AHundredThousandNestedDivsConvertWithTheirText) {
+  TempDir dir;
+  const std::size_t depth = 100000;
+  std::string chapter = "<html><body>" + Repeated("<div>x", depth) +
+                        Repeated("</div>", depth) + "</body></html>";
+  WriteZip(dir / "book.epub", {{"META-INF/container.xml", kContainer},
+                               {"OEBPS/content.opf", PackageOf({"c.xhtml"})},
+                               {"OEBPS/c.xhtml", chapter}});
+  ProgramResult result = ConvertEpub(dir);
+  ASSERT_EQ(0, result.exit_status) << result.standard_error;
+  std::string book = ReadBytes(dir / "out.html");
+  // Every character of text arrives, however many tags were left out.
+  std::size_t letters = 0;
+  for (std::size_t at = book.find("<section"); at < book.size(); ++at) {
+    letters += book[at] == 'x';
+  }
+  EXPECT_EQ(depth, letters);
+  ExpectWithinMemory(result, chapter.size());
+}
+
+TEST(HostileEpubTest, AContainerOfTenMillionStartTagsIsAWrongFormat) {
+  TempDir dir;
+  WriteZip(dir / "book.epub",
+           {{"META-INF/container.xml", Repeated("<a>", 10000000)},
+            {"OEBPS/content.opf", PackageOf({"c.xhtml"})},
+            {"OEBPS/c.xhtml", "<html><body>x</body></html>"}});
+  ASSERT_LT(FileSizeOf(dir / "book.epub"), 100u << 10);
+  ProgramResult result = ConvertEpub(dir);
+  EXPECT_EQ(1, result.exit_status);
+  EXPECT_EQ(0u, result.standard_error.rfind("Selected file have wrong format!", 0))
+      << result.standard_error;
+  EXPECT_EQ(std::vector<std::string>{"book.epub"}, ListFolder(dir.path()));
+  ExpectWithinMemory(result, 30000000);
+}
+
+TEST(HostileEpubTest, ASymlinkOutOfAnUnpackedBookIsNotEmbedded) {
+  TempDir dir;
+  WriteBytes(dir / "book/META-INF/container.xml", kContainer);
+  WriteBytes(dir / "book/OEBPS/content.opf", PackageOf({"c.xhtml"}));
+  WriteBytes(dir / "book/OEBPS/c.xhtml",
+             "<html><body><img src=\"images/cover.png\"/>"
+             "<img src=\"images/inside.png\"/></body></html>");
+  WriteBytes(dir / "book/OEBPS/images/real.png", "inside picture");
+  ASSERT_EQ(0, symlink("/etc/passwd", (dir / "book/OEBPS/images/cover.png").c_str()));
+  ASSERT_EQ(0, symlink("real.png", (dir / "book/OEBPS/images/inside.png").c_str()));
+  ProgramResult result =
+      RunProgram({ConvertToolPath(), "--complete", "-o", dir / "out.html",
+                  dir / "book/OEBPS/content.opf"});
+  ASSERT_EQ(0, result.exit_status) << result.standard_error;
+  std::string book = ReadBytes(dir / "out.html");
+  EXPECT_NE(std::string::npos, book.find("src=\"images/cover.png\""));
+  EXPECT_EQ(std::string::npos, book.find("root:"));
+  // base64 of "inside picture": a link inside the book is followed.
+  EXPECT_NE(std::string::npos, book.find("aW5zaWRlIHBpY3R1cmU="));
+}
+
+}  // namespace
+}  // namespace leafwright
