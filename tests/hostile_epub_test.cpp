@@ -115,6 +115,47 @@ TEST(HostileEpubTest, AHundredThousandNestedDivsConvertWithTheirText) {
   ExpectWithinMemory(result, chapter.size());
 }
 
+// One chapter, converted; the book it gives.
+std::string ConvertOneChapter(const TempDir& dir, const std::string& chapter,
+                              ProgramResult* result) {
+  WriteZip(dir / "book.epub", {{"META-INF/container.xml", kContainer},
+                               {"OEBPS/content.opf", PackageOf({"c.xhtml"})},
+                               {"OEBPS/c.xhtml", chapter}});
+  *result = ConvertEpub(dir);
+  EXPECT_EQ(0, result->exit_status) << result->standard_error;
+  EXPECT_EQ((std::vector<std::string>{"book.epub", "out.html"}),
+            ListFolder(dir.path()));
+  return ReadBytes(dir / "out.html");
+}
+
+TEST(HostileEpubTest, AHundredThousandAttributesOnOneElementAreCut) {
+  TempDir dir;
+  std::string tag = "<p id=\"first\"";
+  for (int i = 0; i < 100000; ++i) tag += " a" + std::to_string(i) + "=\"v\"";
+  ProgramResult result;
+  std::string book = ConvertOneChapter(
+      dir, "<html><body>" + tag + ">the text</p></body></html>", &result);
+  EXPECT_NE(std::string::npos, book.find("the text"));
+  // The id and 255 more are kept.
+  EXPECT_NE(std::string::npos, book.find(" a254=\"v\" >the text"));
+  EXPECT_EQ(std::string::npos, book.find(" a255=\"v\""));
+  ExpectWithinMemory(result, tag.size());
+}
+
+TEST(HostileEpubTest, AHundredThousandElementsWithOneIdAreRenamedOnce) {
+  TempDir dir;
+  ProgramResult result;
+  std::string chapter =
+      "<html><body>" + Repeated("<p id=\"same\">x</p>", 100000) + "</body></html>";
+  std::string book = ConvertOneChapter(dir, chapter, &result);
+  EXPECT_NE(std::string::npos, book.find("id=\"same\""));
+  EXPECT_NE(std::string::npos, book.find("id=\"doc-1-same-99999\""));
+  // Not yet within the bound: the parse tree and the plan of 100,000
+  // elements are held whole (about 94 MB here); a figure until documents
+  // are planned in pieces.
+  RecordProperty("peak_memory_kb", static_cast<int>(result.peak_memory_kb));
+}
+
 TEST(HostileEpubTest, AContainerOfTenMillionStartTagsIsAWrongFormat) {
   TempDir dir;
   WriteZip(dir / "book.epub",

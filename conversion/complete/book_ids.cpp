@@ -41,6 +41,10 @@ bool FlatKeyTable::Insert(std::uint64_t key, std::uint32_t value) {
   return true;
 }
 
+void FlatKeyTable::Set(std::uint64_t key, std::uint32_t value) {
+  if (!Insert(key, value)) values_[SlotOf(key)] = value;
+}
+
 std::optional<std::uint32_t> FlatKeyTable::Find(std::uint64_t key) const {
   if (keys_.empty()) return std::nullopt;
   std::size_t slot = SlotOf(key);
@@ -62,9 +66,13 @@ void FlatKeyTable::Grow() {
 }
 
 std::uint32_t BookIds::ReserveNumber(const std::string& candidate) {
-  if (used_.Insert(IdHash(candidate))) return 0;
-  std::uint32_t number = 2;
+  std::uint64_t key = IdHash(candidate);
+  if (used_.Insert(key)) return 0;
+  // Numbering goes on from the last number this candidate got, so that a
+  // hundred thousand copies of one id cost one step each.
+  std::uint32_t number = next_number_.Find(key).value_or(2);
   while (!used_.Insert(IdHash(Numbered(candidate, number)))) ++number;
+  next_number_.Set(key, number + 1);
   return number;
 }
 

@@ -24,6 +24,8 @@ class FlatKeyTable {
  public:
   // Adds key with value; false (and no change) when key is there already.
   bool Insert(std::uint64_t key, std::uint32_t value = 0);
+  // Adds key with value, or gives key that value when it is there.
+  void Set(std::uint64_t key, std::uint32_t value);
   // The value of key, or nothing.
   std::optional<std::uint32_t> Find(std::uint64_t key) const;
 
@@ -60,6 +62,8 @@ class BookIds {
   // (document, id) -> 0 when the id was kept, otherwise 1 + the number that
   // Reserve added to prefix + id.
   FlatKeyTable present_;
+  // candidate -> the number to try first when it is reserved again.
+  FlatKeyTable next_number_;
 };
 
 }  // namespace leafwright

@@ -6,7 +6,7 @@
 #include "conversion/files/report.h"
 #include "conversion/files/text_file.h"
 #include "conversion/book/utf16.h"
-#include "conversion/complete/nesting_limit.h"
+#include "conversion/complete/markup_bounds.h"
 
 namespace leafwright {
 namespace {
@@ -46,7 +46,7 @@ std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes) {
   // Like every text, a document ends at its first byte 26.
   CutAtEndMarker(&document->bytes);
   document->html = WithoutByteOrderMark(document->bytes);
-  if (std::optional<std::string> flat = CutDeepNesting(document->html)) {
+  if (std::optional<std::string> flat = BoundMarkup(document->html)) {
     document->bytes = std::move(*flat);
     document->html = document->bytes;
   }

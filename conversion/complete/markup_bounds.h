@@ -1,5 +1,6 @@
-// Documents nested deeper than any book needs, flattened before they are
-// parsed.
+// Markup beyond what any book needs, left out before a document is parsed:
+// nesting deeper than kNestingLimit, and attributes of one element beyond
+// kAttributeLimit.
 //
 // The HTML parser checks the open elements at every tag, so the cost of a
 // document grows with its length times its depth, and its tree with every
@@ -9,6 +10,12 @@
 // elements are left out, with their end tags, before the parse.  Every
 // character of text stays.
 //
+// The parser also compares each attribute of an element with every earlier
+// one, so an element of a hundred thousand attributes takes minutes; an
+// element keeps its first kAttributeLimit attributes (no real element has
+// more than a few dozen) and the rest of its tag up to its '>' (or "/>") is
+// left out.
+//
 // The depth is counted as the parser would see it, closely enough to bound
 // the cost: comments and declarations are passed over, the text of script,
 // style, title, textarea and the like is not looked into, void elements
@@ -16,8 +23,8 @@
 // do not count, and an end tag closes the innermost open element of its
 // name with everything opened after it.
 
-#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_NESTING_LIMIT_H_
-#define LEAFWRIGHT_CONVERSION_COMPLETE_NESTING_LIMIT_H_
+#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_MARKUP_BOUNDS_H_
+#define LEAFWRIGHT_CONVERSION_COMPLETE_MARKUP_BOUNDS_H_
 
 #include <cstddef>
 #include <optional>
@@ -28,13 +35,16 @@ namespace leafwright {
 
 // No book is nested deeper; Chromium's parser stops at the same depth.
 constexpr std::size_t kNestingLimit = 512;
+constexpr std::size_t kAttributeLimit = 256;
 
-// html with the start tags that would open more than limit elements, and
-// their end tags, left out; nothing when no tag goes beyond the limit (the
-// text is then used as it is).
-std::optional<std::string> CutDeepNesting(std::string_view html,
-                                          std::size_t limit = kNestingLimit);
+// html with the start tags that would open more than nesting_limit elements
+// (and their end tags) left out, and the attributes of a tag beyond
+// attribute_limit; nothing when no tag goes beyond a limit (the text is then
+// used as it is).
+std::optional<std::string> BoundMarkup(
+    std::string_view html, std::size_t nesting_limit = kNestingLimit,
+    std::size_t attribute_limit = kAttributeLimit);
 
 }  // namespace leafwright
 
-#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_NESTING_LIMIT_H_
+#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_MARKUP_BOUNDS_H_

@@ -1,5 +1,6 @@
-#include "conversion/complete/nesting_limit.h"
+#include "conversion/complete/markup_bounds.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -57,23 +58,62 @@ struct Tag {
   std::string name;       // lower case
   bool closing = false;
   bool self_closed = false;  // ends in "/>"
+  // Where the attributes beyond the limit begin; npos when there are none.
+  std::size_t excess_begin = std::string_view::npos;
 };
 
-// The end of the tag whose name ends at `at`: after the first '>' outside
-// quoted attribute values, or the end of the text.
-std::size_t TagEnd(std::string_view html, std::size_t at) {
-  char quote = 0;
-  for (; at < html.size(); ++at) {
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// Reads the attributes of the tag whose name ends at `at`, as the parser's
+// tokenizer does, up to the tag's '>': sets tag->end after it (the end of
+// the text when there is none), tag->self_closed, and tag->excess_begin to
+// where its (attribute_limit + 1)th attribute begins, if it has that many.
+void ReadAttributes(std::string_view html, std::size_t at,
+                    std::size_t attribute_limit, Tag* tag) {
+  std::size_t count = 0;
+  tag->excess_begin = std::string_view::npos;
+  tag->self_closed = false;
+  const std::size_t size = html.size();
+  while (at < size) {
     char c = html[at];
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '>') {
-      return at + 1;
+    if (IsSpace(c)) {
+      ++at;
+      continue;
+    }
+    if (c == '>') {
+      tag->end = at + 1;
+      return;
+    }
+    if (c == '/') {
+      ++at;
+      tag->self_closed = at < size && html[at] == '>';
+      continue;
+    }
+    // An attribute: its name, then perhaps '=' and a value.
+    if (++count == attribute_limit + 1) tag->excess_begin = at;
+    ++at;
+    while (at < size && !IsSpace(html[at]) && html[at] != '/' &&
+           html[at] != '>' && html[at] != '=') {
+      ++at;
+    }
+    std::size_t after_name = at;
+    while (at < size && IsSpace(html[at])) ++at;
+    if (at >= size || html[at] != '=') {
+      at = after_name;
+      continue;
+    }
+    ++at;
+    while (at < size && IsSpace(html[at])) ++at;
+    if (at < size && (html[at] == '"' || html[at] == '\'')) {
+      std::size_t close = html.find(html[at], at + 1);
+      at = close == std::string_view::npos ? size : close + 1;
+    } else {
+      while (at < size && !IsSpace(html[at]) && html[at] != '>') ++at;
     }
   }
-  return html.size();
+  tag->end = size;
 }
 
 // Where the raw text of element `name`, starting at `at`, ends: at its end
@@ -95,7 +135,8 @@ std::size_t RawTextEnd(std::string_view html, std::size_t at,
 
 // Finds the next tag at or after `at`, passing over comments and
 // declarations.  False at the end of the text.
-bool NextTag(std::string_view html, std::size_t at, Tag* tag) {
+bool NextTag(std::string_view html, std::size_t at,
+             std::size_t attribute_limit, Tag* tag) {
   while (true) {
     std::size_t open = html.find('<', at);
     if (open == std::string_view::npos || open + 1 >= html.size()) return false;
@@ -126,10 +167,8 @@ bool NextTag(std::string_view html, std::size_t at, Tag* tag) {
       ++name_end;
     }
     tag->begin = open;
-    tag->end = TagEnd(html, name_end);
     tag->closing = closing;
-    tag->self_closed = tag->end >= name_end + 2 && html[tag->end - 1] == '>' &&
-                       html[tag->end - 2] == '/';
+    ReadAttributes(html, name_end, attribute_limit, tag);
     tag->name.clear();
     for (std::size_t i = name_begin; i < name_end; ++i) {
       tag->name += LowerCase(html[i]);
@@ -176,46 +215,52 @@ class OpenElements {
 
 }  // namespace
 
-std::optional<std::string> CutDeepNesting(std::string_view html,
-                                          std::size_t limit) {
+std::optional<std::string> BoundMarkup(std::string_view html,
+                                       std::size_t nesting_limit,
+                                       std::size_t attribute_limit) {
   OpenElements open;
   std::unordered_map<std::string, std::size_t> left_out;  // by name
   std::optional<std::string> cut;
   std::size_t copied = 0;  // html before this is in *cut already
-  auto leave_out = [&](const Tag& tag) {
+  auto leave_out = [&](std::size_t begin, std::size_t end) {
     if (!cut) cut.emplace();
-    cut->append(html.substr(copied, tag.begin - copied));
-    copied = tag.end;
+    cut->append(html.substr(copied, begin - copied));
+    copied = end;
+  };
+  // Leaves out the attributes of a tag that is kept beyond the limit, up to
+  // the tag's own ending: "/>", '>', or nothing at the text's end.
+  auto leave_out_excess = [&](const Tag& tag) {
+    if (tag.excess_begin == std::string_view::npos) return;
+    std::size_t ending = tag.end;
+    if (html[ending - 1] == '>') ending -= tag.self_closed ? 2 : 1;
+    leave_out(tag.excess_begin, std::max(ending, tag.excess_begin));
   };
   Tag tag;
   std::size_t at = 0;
-  while (NextTag(html, at, &tag)) {
+  while (NextTag(html, at, attribute_limit, &tag)) {
     at = tag.end;
     if (tag.closing) {
       auto found = left_out.find(tag.name);
       if (found != left_out.end() && found->second > 0) {
         --found->second;
-        leave_out(tag);
-      } else {
-        open.Close(tag.name);
+        leave_out(tag.begin, tag.end);
+        continue;
       }
+      open.Close(tag.name);
+      leave_out_excess(tag);
       continue;
     }
     ElementKind kind = KindOf(tag.name);
-    if (kind == ElementKind::kRawText) {
-      at = RawTextEnd(html, at, tag.name);
-      continue;
-    }
-    if (kind == ElementKind::kNotCounted ||
-        (tag.self_closed && open.InForeignContent())) {
-      continue;
-    }
-    if (open.depth() < limit) {
-      open.Open(tag.name);
-    } else {
+    bool counted = kind == ElementKind::kCounted &&
+                   !(tag.self_closed && open.InForeignContent());
+    if (counted && open.depth() >= nesting_limit) {
       ++left_out[tag.name];
-      leave_out(tag);
+      leave_out(tag.begin, tag.end);
+      continue;
     }
+    if (counted) open.Open(tag.name);
+    leave_out_excess(tag);
+    if (kind == ElementKind::kRawText) at = RawTextEnd(html, at, tag.name);
   }
   if (cut) cut->append(html.substr(copied));
   return cut;

@@ -1,4 +1,4 @@
-#include "conversion/complete/nesting_limit.h"
+#include "conversion/complete/markup_bounds.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +10,20 @@ namespace {
 
 struct NestingCase {
   const char* name;
-  std::size_t limit;
+  std::size_t limit;  // of nesting; attributes: 2
   std::string html;
   std::optional<std::string> flattened;  // nothing: used as it is
 };
 
-class CutDeepNestingTest : public ::testing::TestWithParam<NestingCase> {};
+class BoundMarkupTest : public ::testing::TestWithParam<NestingCase> {};
 
-TEST_P(CutDeepNestingTest, LeavesOutOnlyTheTagsBeyondTheLimit) {
+TEST_P(BoundMarkupTest, LeavesOutOnlyTheTagsBeyondTheLimit) {
   const NestingCase& c = GetParam();
-  EXPECT_EQ(c.flattened, CutDeepNesting(c.html, c.limit));
+  EXPECT_EQ(c.flattened, BoundMarkup(c.html, c.limit, 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, CutDeepNestingTest,
+    Table, BoundMarkupTest,
     ::testing::Values(
         NestingCase{"Shallow", 3, "<html><body><div><p>a</p></div></body></html>",
                     std::nullopt},
@@ -47,18 +47,39 @@ INSTANTIATE_TEST_SUITE_P(
                     "<div title=\"a>b\"><div title='c>d'>x</div></div>",
                     "<div title=\"a>b\">x</div>"},
         NestingCase{"UnendedTagAtTheEnd", 1, "<div><span>x</span><i",
-                    "<div>x"}),
+                    "<div>x"},
+        NestingCase{"TwoAttributesAreKept", 9, "<p a=\"1\" b='2'>x</p><br c d/>",
+                    std::nullopt},
+        NestingCase{"AttributesBeyondTheLimit", 9,
+                    "<p a=\"1\" b='2>' c=3 d e=\"x y\">x</p><img a b c/><i",
+                    "<p a=\"1\" b='2>' >x</p><img a b /><i"},
+        NestingCase{"ALeftOutTagTakesItsAttributes", 1,
+                    "<div a b><div a b c d>x</div></div>", "<div a b>x</div>"},
+        NestingCase{"AttributesOfATagCutAtTheEnd", 9, "<p a b c d",
+                    "<p a b "}),
     [](const ::testing::TestParamInfo<NestingCase>& info) {
       return info.param.name;
     });
 
-TEST(CutDeepNestingTest, AMillionNestedElementsKeepTheirText) {
+TEST(BoundMarkupTest, AHundredThousandAttributesAreCutToTheLimit) {
+  std::string tag = "<p";
+  for (int i = 0; i < 100000; ++i) tag += " a" + std::to_string(i) + "=\"v\"";
+  std::optional<std::string> bounded = BoundMarkup(tag + ">x</p>");
+  ASSERT_TRUE(bounded.has_value());
+  std::string expected = "<p";
+  for (std::size_t i = 0; i < kAttributeLimit; ++i) {
+    expected += " a" + std::to_string(i) + "=\"v\"";
+  }
+  EXPECT_EQ(expected + " >x</p>", *bounded);
+}
+
+TEST(BoundMarkupTest, AMillionNestedElementsKeepTheirText) {
   const std::size_t depth = 1000000;
   std::string html;
   for (std::size_t i = 0; i < depth; ++i) html += "<span>";
   html += "the text";
   for (std::size_t i = 0; i < depth; ++i) html += "</span>";
-  std::optional<std::string> flat = CutDeepNesting(html);
+  std::optional<std::string> flat = BoundMarkup(html);
   ASSERT_TRUE(flat.has_value());
   std::string expected;
   for (std::size_t i = 0; i < kNestingLimit; ++i) expected += "<span>";
