@@ -63,7 +63,7 @@ TEST(CompleteBookBrowserTest, PicturesLoadAndLinksFindTheirTargets) {
   TempDir joined;
   std::string book = testing::JoinSampleEpub(joined);
   TempDir alone;  // nothing but the book: no picture or sheet beside it
-  WriteBytes(alone / "book.html", book + kReportScript);
+  WriteBytes(alone / "book.html", testing::WithoutContentPolicy(book) + kReportScript);
   TempDir profile;
   ProgramResult result = RunProgram(
       {chromium, "--headless", "--no-sandbox", "--disable-gpu",
@@ -78,6 +78,42 @@ TEST(CompleteBookBrowserTest, PicturesLoadAndLinksFindTheirTargets) {
       report, result.standard_output.find(" END", report) - report);
   EXPECT_EQ("REPORT pictures=1 links=11 bad=[]", line);
   EXPECT_EQ(testing::ListFolder(alone.path()), std::vector<std::string>{"book.html"});
+}
+
+// The DOM of the html file at path, as headless Chromium shows it once the
+// page has loaded.
+ProgramResult DumpDom(const std::string& chromium, const std::string& path) {
+  TempDir profile;
+  return RunProgram(
+      {chromium, "--headless", "--no-sandbox", "--disable-gpu",
+       "--no-first-run", "--user-data-dir=" + profile.path(),
+       "--virtual-time-budget=3000", "--dump-dom", "file://" + path},
+      std::string(), 120);
+}
+
+TEST(CompleteBookBrowserTest, TheBooksScriptsDoNotRun) {
+  std::string chromium = FindChromium();
+  ASSERT_FALSE(chromium.empty())
+      << "Chromium is needed (Debian package chromium; make test installs it)";
+  TempDir dir;
+  WriteBytes(dir / "ch1.xhtml",
+             "<html><head><script>document.documentElement.setAttribute("
+             "'data-head-script', 'ran')</script></head><body>"
+             "<p>Chapter text</p>"
+             "<script>document.body.setAttribute('data-script', 'ran')</script>"
+             "<img src=\"missing.png\" onerror=\"document.body.setAttribute("
+             "'data-onerror', 'ran')\">"
+             "<a id=\"go\" href=\"javascript:document.body.setAttribute("
+             "'data-link', 'ran')\">go</a></body></html>");
+  std::string book = testing::JoinFolderBook(dir.path(), {"ch1.xhtml"});
+  ProgramResult result = DumpDom(chromium, dir / "book.html");
+  ASSERT_EQ(0, result.exit_status) << result.standard_error;
+  EXPECT_NE(std::string::npos, result.standard_output.find("Chapter text"));
+  // A script that ran would have set its attribute: data-...="ran".
+  EXPECT_EQ(std::string::npos, result.standard_output.find("=\"ran\""))
+      << result.standard_output;
+  // The markup stays as the book has it.
+  EXPECT_NE(std::string::npos, book.find("onerror="));
 }
 
 }  // namespace

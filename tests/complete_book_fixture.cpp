@@ -106,7 +106,14 @@ std::vector<ElementFacts> ElementsOf(const std::string& html) {
   return elements;
 }
 
-std::vector<std::string> DataUrisIn(const std::string& html) {
+std::string WithoutContentPolicy(std::string html) {
+  std::size_t at = html.find(kContentPolicyRow);
+  if (at != std::string::npos) html.erase(at, kContentPolicyRow.size());
+  return html;
+}
+
+std::vector<std::string> DataUrisIn(const std::string& book) {
+  const std::string html = WithoutContentPolicy(book);
   std::vector<std::string> uris;
   for (std::size_t at = html.find("data:"); at != std::string::npos;
        at = html.find("data:", at + 5)) {

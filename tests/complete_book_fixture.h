@@ -44,7 +44,12 @@ struct ElementFacts {
 // Every element of the html, in document order.
 std::vector<ElementFacts> ElementsOf(const std::string& html);
 
-// Every data: URI in the text (in attributes and in url()s), in order.
+// The joined book without its content policy row, for a test that adds a
+// script of its own to look at the book in a browser.
+std::string WithoutContentPolicy(std::string html);
+
+// Every data: URI in the text (in attributes and in url()s), in order; the
+// content policy's sources are not URIs.
 std::vector<std::string> DataUrisIn(const std::string& html);
 
 // The bytes of a base64 data: URI; fails the test for a malformed one.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/complete/complete_book.h"
 #include "conversion/complete/data_uri.h"
 #include "conversion/driver.h"
 #include "tests/test_support.h"
@@ -55,15 +56,23 @@ std::string ReplaceAll(std::string text, const std::string& from,
   return text;
 }
 
+// The complete book of the sample chain, from its plain joined book: the
+// leaf picture embedded, and the content policy opening the head.
+std::string CompleteOf(const std::string& plain) {
+  std::string leaf = DataUri("image/svg+xml", SampleChainFile("leaf.svg"));
+  std::string complete =
+      ReplaceAll(plain, "src=\"leaf.svg\"", "src=\"" + leaf + "\"");
+  complete.insert(complete.find("<head>\n") + 7, kContentPolicyRow);
+  return complete;
+}
+
 TEST(CompletePageChainTest, PicturesAreEmbeddedAndNothingElseChanges) {
   TempDir book;
   TempDir out;
   CopySampleChain(book);
   std::string plain = Join(book, out, "plain.html", false);
   std::string complete = Join(book, out, "complete.html", true);
-  std::string leaf = DataUri("image/svg+xml", SampleChainFile("leaf.svg"));
-  EXPECT_TRUE(SameBytes(ReplaceAll(plain, "src=\"leaf.svg\"", "src=\"" + leaf + "\""),
-                        complete));
+  EXPECT_TRUE(SameBytes(CompleteOf(plain), complete));
   EXPECT_NE(plain, complete);
   EXPECT_EQ((std::vector<std::string>{"complete.html", "plain.html"}),
             ListFolder(out.path()));
@@ -94,9 +103,7 @@ TEST(CompletePageChainTest, ALongChainIsEmbeddedPieceByPiece) {
   std::string plain = Join(book, out, "plain.html", false);
   ASSERT_GT(plain.size(), 3u << 19);  // 1.5 MB: more than one piece
   std::string complete = Join(book, out, "complete.html", true);
-  std::string leaf = DataUri("image/svg+xml", SampleChainFile("leaf.svg"));
-  EXPECT_TRUE(SameBytes(ReplaceAll(plain, "src=\"leaf.svg\"", "src=\"" + leaf + "\""),
-                        complete));
+  EXPECT_TRUE(SameBytes(CompleteOf(plain), complete));
 }
 
 TEST(CompletePageChainTest, AWrongFormatChainSaysSoAndLeavesNothing) {

@@ -73,6 +73,7 @@ class CompleteBookWriter : public SectionHooks {
       }
     }
     output.WriteText("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n");
+    output.WriteText(kContentPolicyRow);
     output.WriteText("<title>" + EscapeHtml(book_.author) + " - " +
                      EscapeHtml(book_.title) + "</title>\n");
     styles_.WriteTo(output);

@@ -38,6 +38,16 @@
 
 namespace leafwright {
 
+// The row that follows the charset in the head: the book runs no script, and
+// loads nothing but what it carries inside (data: pictures, media, fonts and
+// styles, and its own style elements and attributes), so a hostile book can
+// neither act nor call out when it is opened.  The markup stays as the book
+// has it.
+inline const std::string kContentPolicyRow =
+    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+    "img-src data:; media-src data:; font-src data:; "
+    "style-src data: 'unsafe-inline'; script-src 'none'\">\n";
+
 // Writes the complete book of the documents (root-relative names of source,
 // in reading order) to output, which is open for writing and stays open.
 // Uses book.author, book.title and book.output_file_name (whose folder holds

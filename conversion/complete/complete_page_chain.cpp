@@ -1,5 +1,6 @@
 #include "conversion/complete/complete_page_chain.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,17 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Where the content policy goes in the joined chain's first piece: after the
+// header's "<head>" row, before any edit.
+std::size_t PolicyPlace(std::string_view piece,
+                        const std::vector<SectionEdit>& edits) {
+  const std::string_view head = "<head>\n";
+  std::size_t at = piece.find(head);
+  at = at == std::string_view::npos ? 0 : at + head.size();
+  if (!edits.empty()) at = std::min(at, edits.front().begin);
+  return at;
+}
+
 // Writes the joined chain from the spool to output, its pictures embedded.
 void EmbedPictures(Spool& joined, const BookContext& book, TextFile& output) {
   FolderBookSource source(book.book_folder);
@@ -65,6 +77,7 @@ void EmbedPictures(Spool& joined, const BookContext& book, TextFile& output) {
   auto no_links = [](const SectionEdit&) {};
   joined.Rewind();
   std::string pending;
+  bool policy_written = false;
   char buffer[1 << 16];
   bool more = true;
   while (more) {
@@ -79,9 +92,17 @@ void EmbedPictures(Spool& joined, const BookContext& book, TextFile& output) {
       cut = cell_end + kCellEnd.size();
     }
     std::string_view piece(pending.data(), cut);
-    WriteEditedText(source, piece, 0, piece.size(),
-                    PlanEmbeddedPictures(piece, std::string(), hooks), write,
-                    no_links);
+    std::vector<SectionEdit> edits =
+        PlanEmbeddedPictures(piece, std::string(), hooks);
+    std::size_t begin = 0;
+    if (!policy_written) {
+      // The header's head, which holds no picture, opens with the policy.
+      begin = PolicyPlace(piece, edits);
+      write(piece.substr(0, begin));
+      write(kContentPolicyRow);
+      policy_written = true;
+    }
+    WriteEditedText(source, piece, begin, piece.size(), edits, write, no_links);
     pending.erase(0, cut);
   }
 }

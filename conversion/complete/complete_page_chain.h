@@ -1,7 +1,8 @@
 // A page chain joined as the complete book: the joined book that the page
-// chain mode gives (plain/page_chain.h, handed in by the driver), with its pictures carried inside as data: URIs,
-// so that it works wherever it is saved.  Everything else is as the page
-// chain writes it.
+// chain mode gives (plain/page_chain.h, handed in by the driver), with its
+// pictures carried inside as data: URIs, so that it works wherever it is
+// saved, and the complete book's content policy (complete_book.h) opening
+// its head.  Everything else is as the page chain writes it.
 //
 // The chain is first joined into an unnamed temporary file beside the
 // output; its pictures, whose names are relative to the book's folder, are
