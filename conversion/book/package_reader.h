@@ -84,6 +84,17 @@ struct PackageContents {
   std::string creator;
   // The first title's text, likewise.
   std::string title;
+  // From the XML reading only, each an href of the manifest as the documents'
+  // names are (relative to the package, percent-decoded, no fragment), empty
+  // for none: the EPUB 3 navigation document (the first item whose
+  // properties hold "nav"), the NCX (the item that the spine's toc names,
+  // else the first of media type application/x-dtbncx+xml) and the cover
+  // document (the guide's reference of type "cover").
+  std::string navigation;
+  std::string ncx;
+  std::string cover;
+  // The items of media type application/xhtml+xml.
+  std::vector<std::string> xhtml;
 
   // The documents' names in reading order, each entry's its own copy.
   std::vector<std::string> DocumentNames() const;

@@ -6,6 +6,7 @@
 #include "conversion/files/report.h"
 #include "conversion/files/text_file.h"
 #include "conversion/book/utf16.h"
+#include "conversion/complete/xhtml_reading.h"
 
 namespace leafwright {
 namespace {
@@ -33,18 +34,25 @@ struct ParseAhead::Job {
   State state = State::kRead;
   std::string bytes;  // until it is parsed
   std::size_t size = 0;
+  bool xhtml = false;
   std::unique_ptr<ParsedDocument> document;
   std::exception_ptr error;     // what the parse threw
   std::string failure_message;  // kUnreadable
 };
 
-std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes) {
+std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes, bool xhtml) {
   auto document = std::make_unique<ParsedDocument>();
   document->bytes =
       StartsWithUtf16Mark(bytes) ? Utf16ToUtf8(bytes) : std::move(bytes);
   // Like every text, a document ends at its first byte 26.
   CutAtEndMarker(&document->bytes);
   document->html = WithoutByteOrderMark(document->bytes);
+  if (xhtml) {
+    if (std::optional<std::string> closed = CloseSelfClosedElements(document->html)) {
+      document->bytes = std::move(*closed);
+      document->html = document->bytes;
+    }
+  }
   document->parsed.emplace(document->html);
   return document;
 }
@@ -52,7 +60,9 @@ std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes) {
 ParseAhead::ParseAhead(BookSource& source,
                        const BookDocuments& documents,
                        std::optional<unsigned> workers)
-    : source_(source), documents_(documents) {
+    : source_(source),
+      documents_(documents),
+      is_xhtml_([](const std::string& name) { return IsXhtmlName(name); }) {
   unsigned count = workers ? *workers : DefaultWorkerCount();
   slots_.resize(kSlotsPerThread * (count + 1));
   for (unsigned i = 0; i < count; ++i) {
@@ -114,6 +124,7 @@ void ParseAhead::ReadAhead() {
           "Fatal error! Unable to open file: " + source_.DisplayName(name);
     }
     job->size = job->bytes.size();
+    job->xhtml = is_xhtml_(name);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       read_failed_ = job->state == Job::State::kUnreadable;
@@ -156,7 +167,7 @@ void ParseAhead::Parse(Job& job, std::unique_lock<std::mutex>& lock) {
   job.state = Job::State::kParsing;
   lock.unlock();
   try {
-    job.document = ParseDocument(std::move(job.bytes));
+    job.document = ParseDocument(std::move(job.bytes), job.xhtml);
   } catch (...) {
     job.error = std::current_exception();
   }
