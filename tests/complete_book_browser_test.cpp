@@ -10,11 +10,7 @@
 namespace leafwright {
 namespace {
 
-using testing::ProgramResult;
-using testing::ReadBytes;
-using testing::RunProgram;
 using testing::TempDir;
-using testing::WriteBytes;
 
 // Appended to the copy that the browser opens: once the page has loaded, it
 // writes what it found into the page, where --dump-dom shows it.
@@ -48,36 +44,11 @@ window.addEventListener('load', function () {
 </script>
 )";
 
-std::string FindChromium() {
-  for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser",
-                           "/usr/bin/google-chrome"}) {
-    if (testing::FileExists(path)) return path;
-  }
-  return std::string();
-}
-
 TEST(CompleteBookBrowserTest, PicturesLoadAndLinksFindTheirTargets) {
-  std::string chromium = FindChromium();
-  ASSERT_FALSE(chromium.empty())
-      << "Chromium is needed (Debian package chromium; make test installs it)";
   TempDir joined;
-  std::string book = testing::JoinSampleEpub(joined);
-  TempDir alone;  // nothing but the book: no picture or sheet beside it
-  WriteBytes(alone / "book.html", book + kReportScript);
-  TempDir profile;
-  ProgramResult result = RunProgram(
-      {chromium, "--headless", "--no-sandbox", "--disable-gpu",
-       "--no-first-run", "--user-data-dir=" + profile.path(),
-       "--virtual-time-budget=5000", "--dump-dom", "file://" + alone / "book.html"},
-      std::string(), 120);
-  ASSERT_EQ(0, result.exit_status) << result.standard_error;
-  std::size_t report = result.standard_output.find("id=\"leafwright-report\">");
-  ASSERT_NE(std::string::npos, report) << result.standard_output.substr(0, 2000);
-  report = result.standard_output.find("REPORT ", report);
-  std::string line = result.standard_output.substr(
-      report, result.standard_output.find(" END", report) - report);
-  EXPECT_EQ("REPORT pictures=1 links=11 bad=[]", line);
-  EXPECT_EQ(testing::ListFolder(alone.path()), std::vector<std::string>{"book.html"});
+  std::string report = testing::BrowserReport(testing::JoinSampleEpub(joined),
+                                              kReportScript);
+  EXPECT_EQ("REPORT pictures=1 links=11 bad=[] END", report);
 }
 
 }  // namespace

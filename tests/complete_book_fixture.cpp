@@ -97,6 +97,61 @@ std::string JoinFolderBook(const std::string& root,
   return ReadBytes(book.output_file_name);
 }
 
+std::string FolderBook(const std::string& styles, const std::string& sections) {
+  return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n"
+         "<title>A - T</title>\n" + styles +
+         "</head>\n<body>\n<h2 align=center>A</h2>\n<h3 align=center>T</h3>\n" +
+         sections + "</body>\n</html>\n";
+}
+
+std::string JoinCompletePackage(const std::string& root,
+                                const std::string& package_name) {
+  ConversionRequest request;
+  request.input_file_name = root + package_name;
+  request.author = "A";
+  request.title = "T";
+  request.output_name_chosen = true;
+  request.save_dialog_file_name = root + "out.html";
+  request.complete = true;
+  RecordingReporter reporter;
+  EXPECT_EQ(ConversionOutcome::kSucceeded, ConvertBook(request, reporter))
+      << ::testing::PrintToString(reporter.messages);
+  return ReadBytes(root + "out.html");
+}
+
+std::string BrowserReport(const std::string& html, const std::string& script) {
+  std::string chromium;
+  for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser",
+                           "/usr/bin/google-chrome"}) {
+    if (FileExists(path)) {
+      chromium = path;
+      break;
+    }
+  }
+  if (chromium.empty()) {
+    ADD_FAILURE() << "Chromium is needed (Debian package chromium; make test installs it)";
+    return std::string();
+  }
+  TempDir alone;  // nothing but the book: no picture or sheet beside it
+  WriteBytes(alone / "book.html", html + script);
+  TempDir profile;
+  ProgramResult result = RunProgram(
+      {chromium, "--headless", "--no-sandbox", "--disable-gpu",
+       "--no-first-run", "--user-data-dir=" + profile.path(),
+       "--virtual-time-budget=5000", "--dump-dom", "file://" + alone / "book.html"},
+      std::string(), 120);
+  EXPECT_EQ(0, result.exit_status) << result.standard_error;
+  EXPECT_EQ(ListFolder(alone.path()), std::vector<std::string>{"book.html"});
+  const std::string& dom = result.standard_output;
+  std::size_t report = dom.find("id=\"leafwright-report\">");
+  if (report == std::string::npos) {
+    ADD_FAILURE() << "no report: " << dom.substr(0, 2000);
+    return std::string();
+  }
+  report = dom.find('>', report) + 1;
+  return dom.substr(report, dom.find('<', report) - report);
+}
+
 std::vector<ElementFacts> ElementsOf(const std::string& html) {
   GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions,
                                                  html.data(), html.size());

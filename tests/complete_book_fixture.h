@@ -30,6 +30,23 @@ std::string JoinFolderBook(const std::string& root,
                            const std::vector<std::string>& documents,
                            const std::string& output_name = "book.html");
 
+// The joined book of a folder book around the given sections, for author
+// "A" and title "T", with the given style elements in the head.
+std::string FolderBook(const std::string& styles, const std::string& sections);
+
+// Converts the package root + package_name (root ends in '/') to the
+// complete book root + "out.html" through the driver, for author "A" and
+// title "T", expects success and returns the book.
+std::string JoinCompletePackage(const std::string& root,
+                                const std::string& package_name = "book.opf");
+
+// What the page that a browser opened wrote into itself: headless Chromium
+// opens html (saved alone in an empty folder) with script appended; the
+// script must put its findings as the text of an element with the id
+// "leafwright-report".  Fails the test (and gives "") when Chromium is
+// missing or the report does not come.
+std::string BrowserReport(const std::string& html, const std::string& script);
+
 // An element of the joined book, as gumbo sees it.
 struct ElementFacts {
   std::string tag;

@@ -149,14 +149,7 @@ TEST(CompleteBookSampleTest, StyleSheetsGoOnceIntoTheHead) {
 namespace leafwright {
 namespace {
 
-// The joined book of a folder book around the given sections, for author
-// "A" and title "T", with the given style elements in the head.
-std::string FolderBook(const std::string& styles, const std::string& sections) {
-  return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n"
-         "<title>A - T</title>\n" + styles +
-         "</head>\n<body>\n<h2 align=center>A</h2>\n<h3 align=center>T</h3>\n" +
-         sections + "</body>\n</html>\n";
-}
+using testing::FolderBook;
 
 struct FolderCase {
   const char* name;
