@@ -119,12 +119,12 @@ std::string JoinCompletePackage(const std::string& root,
   return ReadBytes(root + "out.html");
 }
 
-std::string BrowserReport(const std::string& html, const std::string& script) {
+std::string BrowserReportOfFile(const std::string& path) {
   std::string chromium;
-  for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser",
-                           "/usr/bin/google-chrome"}) {
-    if (FileExists(path)) {
-      chromium = path;
+  for (const char* candidate : {"/usr/bin/chromium", "/usr/bin/chromium-browser",
+                                "/usr/bin/google-chrome"}) {
+    if (FileExists(candidate)) {
+      chromium = candidate;
       break;
     }
   }
@@ -132,24 +132,29 @@ std::string BrowserReport(const std::string& html, const std::string& script) {
     ADD_FAILURE() << "Chromium is needed (Debian package chromium; make test installs it)";
     return std::string();
   }
-  TempDir alone;  // nothing but the book: no picture or sheet beside it
-  WriteBytes(alone / "book.html", html + script);
   TempDir profile;
   ProgramResult result = RunProgram(
       {chromium, "--headless", "--no-sandbox", "--disable-gpu",
        "--no-first-run", "--user-data-dir=" + profile.path(),
-       "--virtual-time-budget=5000", "--dump-dom", "file://" + alone / "book.html"},
+       "--virtual-time-budget=5000", "--dump-dom", "file://" + path},
       std::string(), 120);
   EXPECT_EQ(0, result.exit_status) << result.standard_error;
-  EXPECT_EQ(ListFolder(alone.path()), std::vector<std::string>{"book.html"});
   const std::string& dom = result.standard_output;
-  std::size_t report = dom.find("id=\"leafwright-report\">");
+  std::size_t report = dom.find("id=\"leafwright-report\"");
   if (report == std::string::npos) {
     ADD_FAILURE() << "no report: " << dom.substr(0, 2000);
     return std::string();
   }
   report = dom.find('>', report) + 1;
   return dom.substr(report, dom.find('<', report) - report);
+}
+
+std::string BrowserReport(const std::string& html, const std::string& script) {
+  TempDir alone;  // nothing but the book: no picture or sheet beside it
+  WriteBytes(alone / "book.html", html + script);
+  std::string report = BrowserReportOfFile(alone / "book.html");
+  EXPECT_EQ(ListFolder(alone.path()), std::vector<std::string>{"book.html"});
+  return report;
 }
 
 std::vector<ElementFacts> ElementsOf(const std::string& html) {

@@ -47,6 +47,10 @@ std::string JoinCompletePackage(const std::string& root,
 // missing or the report does not come.
 std::string BrowserReport(const std::string& html, const std::string& script);
 
+// The same for a page that is already written (and that writes its report
+// itself), opened where it stands.
+std::string BrowserReportOfFile(const std::string& path);
+
 // An element of the joined book, as gumbo sees it.
 struct ElementFacts {
   std::string tag;
