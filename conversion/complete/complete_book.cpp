@@ -7,6 +7,7 @@
 #include "conversion/book/book_kind.h"
 #include "conversion/book/html_text.h"
 #include "conversion/book/package_text.h"
+#include "conversion/book/utf16.h"
 #include "conversion/complete/book_ids.h"
 #include "conversion/complete/book_styles.h"
 #include "conversion/complete/data_uri.h"
@@ -248,9 +249,11 @@ std::optional<TableOfContents> CompleteBookWriter::ReadTableOfContents(
   std::string bytes;
   if (source_.ReadWhole(name, &bytes) != 0) return std::nullopt;
   CutAtEndMarker(&bytes);
-  std::unique_ptr<ParsedDocument> text = ParseDocument(std::move(bytes));
-  TableOfContents contents =
-      is_ncx ? ReadNcx(text->html) : ReadNavigationDocument(text->html);
+  // expat reads any encoding an NCX declares; gumbo wants UTF-8.
+  if (!is_ncx && StartsWithUtf16Mark(bytes)) bytes = Utf16ToUtf8(bytes);
+  std::string_view text = bytes;
+  if (!is_ncx && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  TableOfContents contents = is_ncx ? ReadNcx(text) : ReadNavigationDocument(text);
   if (contents.entries.empty()) return std::nullopt;
   base_of_contents_ = name;
   return contents;
