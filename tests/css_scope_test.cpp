@@ -59,5 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScopeCase{"BrokenSheetsEndAsTheyWere", "p{a:b", "p:where(.s *){a:b"}),
     [](const ::testing::TestParamInfo<ScopeCase>& info) { return info.param.name; });
 
+// A selector list too long to hold is kept as it was; the rules after it
+// are scoped again.
+TEST(ScopeCssSelectorsTest, AnEndlessSelectorListStaysAsItWas) {
+  std::string list = "p";
+  for (int i = 0; i < 40000; ++i) list += ",p";
+  EXPECT_EQ(list + "{a:b}q:where(.s *){c:d}",
+            ScopeCssSelectors(list + "{a:b}q{c:d}", "s"));
+}
+
 }  // namespace
 }  // namespace leafwright

@@ -9,6 +9,11 @@ namespace {
 
 using Tokens = std::vector<CssToken>;
 
+// A rule's prelude is held token by token until its block opens; one longer
+// than this (no real selector list is) is copied as it is, so that a sheet
+// of selectors without end costs no more memory than this.
+constexpr std::size_t kLongestPrelude = 1 << 16;
+
 bool IsSpaceOrComment(const CssToken& token) {
   return token.kind == CssTokenKind::kWhitespace ||
          token.kind == CssTokenKind::kComment;
@@ -207,16 +212,21 @@ class SheetScoper {
 
   std::string Run() {
     out_.reserve(css_.size() + css_.size() / 4);
-    // true: a list of rules; false: a block copied as it is.
-    std::vector<bool> blocks = {true};
+    std::vector<Block> blocks = {Block::kRules};
     CssToken token;
     while (tokens_.Next(&token)) {
-      if (!blocks.back()) {
+      if (blocks.back() == Block::kAsWritten) {
         Copy(token);
-        if (token.kind == CssTokenKind::kOpenCurly) blocks.push_back(false);
+        if (token.kind == CssTokenKind::kOpenCurly) blocks.push_back(Block::kAsWritten);
         if (token.kind == CssTokenKind::kCloseCurly && blocks.size() > 1) {
           blocks.pop_back();
         }
+        continue;
+      }
+      if (blocks.back() == Block::kLongPrelude) {
+        Copy(token);
+        if (token.kind == CssTokenKind::kOpenCurly) blocks.back() = Block::kAsWritten;
+        if (token.kind == CssTokenKind::kSemicolon) blocks.pop_back();
         continue;
       }
       if (closers_.empty()) {
@@ -238,10 +248,17 @@ class SheetScoper {
           continue;
         }
         if (token.kind == CssTokenKind::kOpenCurly) {
-          blocks.push_back(StartBlock());
+          blocks.push_back(StartBlock() ? Block::kRules : Block::kAsWritten);
           Copy(token);
           continue;
         }
+      }
+      if (prelude_.size() >= kLongestPrelude) {
+        // The rest of this rule, its block too, stays as it is.
+        FlushPrelude();
+        Copy(token);
+        blocks.push_back(Block::kLongPrelude);
+        continue;
       }
       TrackBrackets(token);
       prelude_.push_back(std::move(token));
@@ -251,6 +268,13 @@ class SheetScoper {
   }
 
  private:
+  // What the tokens at hand belong to.
+  enum class Block {
+    kRules,        // a list of rules: the top, or an @media's block
+    kAsWritten,    // a block copied as it is (declarations, @font-face...)
+    kLongPrelude,  // a prelude too long to hold, copied as it is
+  };
+
   void Copy(const CssToken& token) {
     out_.append(css_.substr(token.begin, token.end - token.begin));
   }
