@@ -143,7 +143,17 @@ INSTANTIATE_TEST_SUITE_P(
             "<style>\np{color:green}\n</style>\n"
             "<style>\n:where(.lw-s2){text-align:center;margin:0}\n</style>\n",
             "<section id=\"doc-1\" class=\"lw-s2\"><p>Cover</p></section>\n"
-            "<section id=\"doc-2\" class=\"c\"><p>Two</p></section>\n"}),
+            "<section id=\"doc-2\" class=\"c\"><p>Two</p></section>\n"},
+        ReadingCase{
+            "ImportsOfAScopedSheetAreScopedToo",
+            {{"a.html", "<head><link rel=\"stylesheet\" href=\"s.css\"></head><body>a</body>"},
+             {"b.html", "<body>b</body>"},
+             {"s.css", "@import 'more.css';"},
+             {"more.css", "b{}"}},
+            {"a.html", "b.html"},
+            "<style>\n@import url(\"data:text/css;base64,Yjp3aGVyZSgubHctczEgKil7fQ==\");\n</style>\n",
+            "<section id=\"doc-1\" class=\"lw-s1\">a</section>\n"
+            "<section id=\"doc-2\">b</section>\n"}),
     [](const ::testing::TestParamInfo<ReadingCase>& info) { return info.param.name; });
 
 // A media file over the limit stays named as it was.

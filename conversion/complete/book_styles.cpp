@@ -28,6 +28,25 @@ std::string GuardStyleEnd(std::string css) {
   return css;
 }
 
+// css kept to the sections of scope_class, and so are the sheets it
+// @imports (embedded as data: URIs), up to the depth they were embedded to.
+std::string ScopeSheet(std::string_view css, std::string_view scope_class,
+                       int depth) {
+  std::string scoped = ScopeCssSelectors(css, scope_class);
+  if (depth >= kMaxImportDepth) return scoped;
+  return RewriteCssUrls(scoped, [&](std::string_view url, bool is_import)
+                                    -> std::optional<std::string> {
+    constexpr std::string_view kEmbeddedSheet = "data:text/css;base64,";
+    if (!is_import || url.substr(0, kEmbeddedSheet.size()) != kEmbeddedSheet) {
+      return std::nullopt;
+    }
+    std::optional<std::string> imported =
+        DecodeBase64(url.substr(kEmbeddedSheet.size()));
+    if (!imported) return std::nullopt;
+    return DataUri("text/css", ScopeSheet(*imported, scope_class, depth + 1));
+  });
+}
+
 }  // namespace
 
 BookStyles::BookStyles(BookSource& source, const std::string& spool_folder,
@@ -142,7 +161,7 @@ void BookStyles::WriteTo(TextFile& output, std::size_t sections) {
     start += ">\n";
     output.WriteText(start);
     output.WriteText(GuardStyleEnd(IsScoped(number, sections)
-                                       ? ScopeCssSelectors(css, ScopeClass(number))
+                                       ? ScopeSheet(css, ScopeClass(number), 0)
                                        : css));
     output.WriteText("\n</style>\n");
   }

@@ -11,7 +11,8 @@
 // Each sheet counts the sections that use it.  Whether every section does is
 // known only when the whole book has been seen, so the choice is made as the
 // head is written: a sheet that every section uses stays as it is, one that
-// only some use is kept to them (css_scope.h), under a class of its own
+// only some use is kept to them (css_scope.h), with the sheets it @imports,
+// under a class of its own
 // (ScopeClass) that those sections carry.  What is held in memory for that is
 // a few numbers per sheet and the sheets of the section being planned.
 
