@@ -2,7 +2,10 @@
 
 #include <expat.h>
 
+#include <string.h>  // memrchr
+
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -25,19 +28,27 @@ bool IsVoidElementName(std::string_view name) {
 // last '<' before a "/>" starts its tag in well-formed XML (no '<' stands in
 // an attribute value), so no such element is missed.
 bool MayHoldSelfClosedElement(std::string_view text) {
+  const char* data = text.data();
   std::size_t last_open = std::string_view::npos;
-  for (std::size_t at = 0; at + 1 < text.size(); ++at) {
-    char c = text[at];
-    if (c == '<') {
-      last_open = at;
-    } else if (c == '/' && text[at + 1] == '>' && last_open != std::string_view::npos) {
-      std::size_t end = last_open + 1;
-      while (end < at && IsTagNameChar(text[end])) ++end;
-      std::string_view name = text.substr(last_open + 1, end - last_open - 1);
-      std::size_t colon = name.rfind(':');
-      if (colon != std::string_view::npos) name.remove_prefix(colon + 1);
-      if (!name.empty() && !IsVoidElementName(name)) return true;
+  std::size_t searched = 0;  // '<' is sought once in each byte
+  std::size_t at = 0;
+  while (at + 1 < text.size()) {
+    const void* slash = std::memchr(data + at, '/', text.size() - at - 1);
+    if (slash == nullptr) break;
+    std::size_t close = static_cast<const char*>(slash) - data;
+    at = close + 1;
+    if (data[close + 1] != '>') continue;
+    if (const void* open = memrchr(data + searched, '<', close - searched)) {
+      last_open = static_cast<const char*>(open) - data;
     }
+    searched = close;
+    if (last_open == std::string_view::npos) continue;
+    std::size_t end = last_open + 1;
+    while (end < close && IsTagNameChar(data[end])) ++end;
+    std::string_view name = text.substr(last_open + 1, end - last_open - 1);
+    std::size_t colon = name.rfind(':');
+    if (colon != std::string_view::npos) name.remove_prefix(colon + 1);
+    if (!name.empty() && !IsVoidElementName(name)) return true;
   }
   return false;
 }
