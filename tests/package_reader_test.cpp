@@ -286,13 +286,14 @@ TEST(ReadPackageNavigationTest, NamesTheNavTheNcxTheCoverAndTheXhtml) {
       "<item id=\"navish\" href=\"other.xhtml\" properties=\"navigation\"/>"
       "<item id=\"c1\" href=\"c1.html\" media-type=\"application/xhtml+xml\"/>"
       "<item id=\"c2\" href=\"c2.htm\" media-type=\"text/html\"/>"
-      "</manifest><spine toc=\"ncx2\"><itemref idref=\"c1\"/></spine>"
+      "</manifest><spine toc=\"ncx2\"><itemref idref=\"c1\"/>"
+      "<itemref idref=\"c2\"/><itemref idref=\"c1\"/></spine>"
       "<guide><reference type=\"toc\" href=\"c2.htm\"/>"
       "<reference type=\"Cover\" href=\"c1.html#top\"/></guide></package>");
   EXPECT_EQ("nav.xhtml", contents.navigation);
   EXPECT_EQ("toc b.ncx", contents.ncx);
   EXPECT_EQ("c1.html", contents.cover);
-  EXPECT_EQ(Names{"c1.html"}, contents.xhtml);
+  EXPECT_EQ((std::vector<bool>{true, false, true}), contents.xhtml);
   // Without a toc attribute, the first NCX of the manifest.
   EXPECT_EQ("a.ncx",
             ReadPackage("<package><manifest><item id=\"x\" href=\"a.ncx\" "

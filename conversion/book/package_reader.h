@@ -68,6 +68,8 @@ class DocumentName {
   explicit operator bool() const { return names_ != nullptr; }
   const std::string& operator*() const { return (*names_)[number_]; }
   const std::string* operator->() const { return &**this; }
+  // Its place in the package's list of names.
+  std::size_t number() const { return number_; }
 
  private:
   std::shared_ptr<const std::vector<std::string>> names_;
@@ -93,8 +95,9 @@ struct PackageContents {
   std::string navigation;
   std::string ncx;
   std::string cover;
-  // The items of media type application/xhtml+xml.
-  std::vector<std::string> xhtml;
+  // For each of documents: true when its manifest item's media type is
+  // application/xhtml+xml (XML reading only).
+  std::vector<bool> xhtml;
 
   // The documents' names in reading order, each entry's its own copy.
   std::vector<std::string> DocumentNames() const;

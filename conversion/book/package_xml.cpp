@@ -77,6 +77,8 @@ class PackageXmlReader {
     PackageContents contents;
     for (const std::string& idref : spine_idrefs_) {
       if (DocumentName name = index_.DocumentOf(idref)) {
+        contents.xhtml.push_back(name.number() < xhtml_.size() &&
+                                 xhtml_[name.number()]);
         contents.documents.push_back(std::move(name));
       }
     }
@@ -89,7 +91,6 @@ class PackageXmlReader {
       contents.ncx = first_ncx_;
     }
     contents.cover = cover_;
-    contents.xhtml = xhtml_;
     return contents;
   }
 
@@ -176,15 +177,25 @@ class PackageXmlReader {
     std::size_t document = ManifestIndex::kNoDocument;
     if (const XML_Char* href = Attribute(attributes, "href")) {
       std::string name = NameOfHref(href);
-      NoteKindOf(name, attributes);
-      if (!name.empty()) document = index_.AddDocument(std::move(name));
+      if (!name.empty()) {
+        NoteKindOf(name, attributes);
+        document = index_.AddDocument(std::move(name));
+        if (IsXhtml(attributes)) {
+          if (xhtml_.size() <= document) xhtml_.resize(document + 1);
+          xhtml_[document] = true;
+        }
+      }
     }
     index_.AddIdentifier(id, document);
   }
 
-  // The navigation document, an NCX and the XHTML documents among the items.
+  static bool IsXhtml(const XML_Char** attributes) {
+    const XML_Char* type = Attribute(attributes, "media-type");
+    return type != nullptr && std::string_view(type) == "application/xhtml+xml";
+  }
+
+  // The navigation document and an NCX among the items.
   void NoteKindOf(const std::string& name, const XML_Char** attributes) {
-    if (name.empty()) return;
     std::string_view type;
     if (const XML_Char* media_type = Attribute(attributes, "media-type")) {
       type = media_type;
@@ -194,7 +205,6 @@ class PackageXmlReader {
       navigation_ = name;
     }
     if (first_ncx_.empty() && type == "application/x-dtbncx+xml") first_ncx_ = name;
-    if (type == "application/xhtml+xml") xhtml_.push_back(name);
   }
 
   static bool HoldsWord(std::string_view list, std::string_view word) {
@@ -216,7 +226,7 @@ class PackageXmlReader {
   std::string navigation_;
   std::string first_ncx_;
   std::string cover_;
-  std::vector<std::string> xhtml_;
+  std::vector<bool> xhtml_;  // by document number
   MetadataText creator_{"creator"};
   MetadataText title_{"title"};
   MetadataText* capture_ = nullptr;  // the text being gathered, if any

@@ -88,8 +88,9 @@ class CompleteBookWriter : public SectionHooks {
       std::optional<std::pair<std::size_t, TableOfContents>> contents =
           FindTableOfContents();
       ParseAhead parsed(source_, documents_);
-      parsed.ReadAsXhtml([this](const std::string& name) {
-        return facts_.xhtml.count(name) > 0 || IsXhtmlName(name);
+      parsed.ReadAsXhtml([this](std::size_t entry, const std::string& name) {
+        return (entry < facts_.xhtml.size() && facts_.xhtml[entry]) ||
+               IsXhtmlName(name);
       });
       for (std::size_t i = 0; i < documents_.size(); ++i) {
         if (contents && contents->first == i) SpoolTableOfContents(contents->second, i);
@@ -361,8 +362,9 @@ void WriteEmbed(BookSource& source, std::string_view html,
   write(after);
 }
 
-// The package's facts with root-relative names; a name that leaves the book
-// is no name.
+// The package's navigation documents and cover with root-relative names (a
+// name that leaves the book is no name); the documents' kinds are added
+// entry by entry with the reading order.
 PackageFacts PackageFactsOf(const std::string& package_folder,
                             const PackageContents& contents) {
   auto joined = [&](const std::string& name) {
@@ -374,7 +376,6 @@ PackageFacts PackageFactsOf(const std::string& package_folder,
   facts.navigation = joined(contents.navigation);
   facts.ncx = joined(contents.ncx);
   facts.cover = joined(contents.cover);
-  for (const std::string& name : contents.xhtml) facts.xhtml.insert(joined(name));
   return facts;
 }
 
@@ -420,8 +421,10 @@ ConversionOutcome ConvertCompletePackage(BookSource& source,
   // Each package name is joined to the package's folder once, however many
   // entries name it.
   BookDocuments names;
+  PackageFacts facts = PackageFactsOf(package_folder, contents);
   std::unordered_map<const std::string*, std::size_t> joined;
-  for (const DocumentName& document : contents.documents) {
+  for (std::size_t entry = 0; entry < contents.documents.size(); ++entry) {
+    const DocumentName& document = contents.documents[entry];
     auto found = joined.find(document.operator->());
     if (found == joined.end()) {
       std::optional<std::string> name = JoinBookName(package_folder, *document);
@@ -434,9 +437,9 @@ ConversionOutcome ConvertCompletePackage(BookSource& source,
                              names.AddName(std::move(*name))).first;
     }
     names.Append(found->second);
+    facts.xhtml.push_back(entry < contents.xhtml.size() && contents.xhtml[entry]);
   }
-  WriteCompleteBook(source, names, book, output,
-                    PackageFactsOf(package_folder, contents));
+  WriteCompleteBook(source, names, book, output, facts);
   return ReportSuccess(output, book, reporter);
 }
 

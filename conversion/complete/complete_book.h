@@ -34,7 +34,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "conversion/book/book_documents.h"
@@ -54,9 +53,10 @@ struct PackageFacts {
   std::string navigation;  // the EPUB 3 navigation document
   std::string ncx;         // the NCX
   std::string cover;       // the cover document that the guide names
-  // The documents whose media type is application/xhtml+xml (besides,
-  // every name that ends in .xhtml is read as XHTML).
-  std::unordered_set<std::string> xhtml;
+  // For each entry of the reading order: true when its media type is
+  // application/xhtml+xml (besides, every name that ends in .xhtml is read
+  // as XHTML).
+  std::vector<bool> xhtml;
 };
 
 // Writes the complete book of the documents (root-relative names of source,

@@ -62,7 +62,7 @@ ParseAhead::ParseAhead(BookSource& source,
                        std::optional<unsigned> workers)
     : source_(source),
       documents_(documents),
-      is_xhtml_([](const std::string& name) { return IsXhtmlName(name); }) {
+      is_xhtml_([](std::size_t, const std::string& name) { return IsXhtmlName(name); }) {
   unsigned count = workers ? *workers : DefaultWorkerCount();
   slots_.resize(kSlotsPerThread * (count + 1));
   for (unsigned i = 0; i < count; ++i) {
@@ -124,7 +124,7 @@ void ParseAhead::ReadAhead() {
           "Fatal error! Unable to open file: " + source_.DisplayName(name);
     }
     job->size = job->bytes.size();
-    job->xhtml = is_xhtml_(name);
+    job->xhtml = is_xhtml_(number, name);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       read_failed_ = job->state == Job::State::kUnreadable;

@@ -49,8 +49,9 @@ struct ParsedDocument {
 std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes,
                                               bool xhtml = false);
 
-// Whether the document of a root-relative name is XHTML.
-using XhtmlTest = std::function<bool(const std::string& name)>;
+// Whether the document of an entry of the reading order (its number and
+// root-relative name) is XHTML.
+using XhtmlTest = std::function<bool(std::size_t entry, const std::string& name)>;
 
 class ParseAhead {
  public:
