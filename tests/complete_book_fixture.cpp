@@ -4,6 +4,7 @@
 
 #include "conversion/book/book_source.h"
 #include "conversion/complete/complete_book.h"
+#include "conversion/complete/data_uri.h"
 #include "conversion/book/epub_archive.h"
 #include "conversion/files/text_file.h"
 
@@ -46,14 +47,6 @@ void CollectElements(const GumboNode& node, std::vector<ElementFacts>* out) {
   }
 }
 
-int Base64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
 
 }  // namespace
 
@@ -182,24 +175,9 @@ std::string DecodeDataUri(const std::string& uri) {
     ADD_FAILURE() << "not a base64 data: URI: " << uri.substr(0, 60);
     return std::string();
   }
-  std::string bytes;
-  unsigned group = 0;
-  int bits = 0;
-  for (char c : uri.substr(comma + 8)) {
-    if (c == '=') break;
-    int value = Base64Value(c);
-    if (value < 0) {
-      ADD_FAILURE() << "not base64: " << c;
-      return std::string();
-    }
-    group = (group << 6) | static_cast<unsigned>(value);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      bytes += static_cast<char>((group >> bits) & 0xff);
-    }
-  }
-  return bytes;
+  std::optional<std::string> bytes = DecodeBase64(uri.substr(comma + 8));
+  if (!bytes) ADD_FAILURE() << "not base64: " << uri.substr(0, 60);
+  return bytes.value_or(std::string());
 }
 
 }  // namespace testing
