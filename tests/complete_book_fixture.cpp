@@ -4,6 +4,7 @@
 
 #include "conversion/book/book_source.h"
 #include "conversion/complete/complete_book.h"
+#include "conversion/complete/data_uri.h"
 #include "conversion/book/epub_archive.h"
 #include "conversion/files/text_file.h"
 
@@ -46,14 +47,6 @@ void CollectElements(const GumboNode& node, std::vector<ElementFacts>* out) {
   }
 }
 
-int Base64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
 
 }  // namespace
 
@@ -97,6 +90,70 @@ std::string JoinFolderBook(const std::string& root,
   return ReadBytes(book.output_file_name);
 }
 
+std::string FolderBook(const std::string& styles, const std::string& sections) {
+  return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n" +
+         kContentPolicyRow + "<title>A - T</title>\n" + styles +
+         "</head>\n<body>\n<h2 align=center>A</h2>\n<h3 align=center>T</h3>\n" +
+         sections + "</body>\n</html>\n";
+}
+
+std::string JoinCompletePackage(const std::string& root,
+                                const std::string& package_name) {
+  ConversionRequest request;
+  request.input_file_name = root + package_name;
+  request.author = "A";
+  request.title = "T";
+  request.output_name_chosen = true;
+  request.save_dialog_file_name = root + "out.html";
+  request.complete = true;
+  RecordingReporter reporter;
+  EXPECT_EQ(ConversionOutcome::kSucceeded, ConvertBook(request, reporter))
+      << ::testing::PrintToString(reporter.messages);
+  return ReadBytes(root + "out.html");
+}
+
+std::string DumpDom(const std::string& path) {
+  std::string chromium;
+  for (const char* candidate : {"/usr/bin/chromium", "/usr/bin/chromium-browser",
+                                "/usr/bin/google-chrome"}) {
+    if (FileExists(candidate)) {
+      chromium = candidate;
+      break;
+    }
+  }
+  if (chromium.empty()) {
+    ADD_FAILURE() << "Chromium is needed (Debian package chromium; make test installs it)";
+    return std::string();
+  }
+  TempDir profile;
+  ProgramResult result = RunProgram(
+      {chromium, "--headless", "--no-sandbox", "--disable-gpu",
+       "--no-first-run", "--user-data-dir=" + profile.path(),
+       "--virtual-time-budget=5000", "--dump-dom", "file://" + path},
+      std::string(), 120);
+  EXPECT_EQ(0, result.exit_status) << result.standard_error;
+  return result.standard_output;
+}
+
+std::string BrowserReportOfFile(const std::string& path) {
+  const std::string dom = DumpDom(path);
+  std::size_t report = dom.find("id=\"leafwright-report\"");
+  if (report == std::string::npos) {
+    ADD_FAILURE() << "no report: " << dom.substr(0, 2000);
+    return std::string();
+  }
+  report = dom.find('>', report) + 1;
+  return dom.substr(report, dom.find('<', report) - report);
+}
+
+std::string BrowserReport(const std::string& html, const std::string& script) {
+  TempDir alone;  // nothing but the book: no picture or sheet beside it
+  WriteBytes(alone / "book.html", WithoutContentPolicy(html) + script);
+  std::string report = BrowserReportOfFile(alone / "book.html");
+  EXPECT_EQ(ListFolder(alone.path()), std::vector<std::string>{"book.html"});
+  return report;
+}
+
 std::vector<ElementFacts> ElementsOf(const std::string& html) {
   GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions,
                                                  html.data(), html.size());
@@ -129,24 +186,9 @@ std::string DecodeDataUri(const std::string& uri) {
     ADD_FAILURE() << "not a base64 data: URI: " << uri.substr(0, 60);
     return std::string();
   }
-  std::string bytes;
-  unsigned group = 0;
-  int bits = 0;
-  for (char c : uri.substr(comma + 8)) {
-    if (c == '=') break;
-    int value = Base64Value(c);
-    if (value < 0) {
-      ADD_FAILURE() << "not base64: " << c;
-      return std::string();
-    }
-    group = (group << 6) | static_cast<unsigned>(value);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      bytes += static_cast<char>((group >> bits) & 0xff);
-    }
-  }
-  return bytes;
+  std::optional<std::string> bytes = DecodeBase64(uri.substr(comma + 8));
+  if (!bytes) ADD_FAILURE() << "not base64: " << uri.substr(0, 60);
+  return bytes.value_or(std::string());
 }
 
 }  // namespace testing

@@ -30,6 +30,32 @@ std::string JoinFolderBook(const std::string& root,
                            const std::vector<std::string>& documents,
                            const std::string& output_name = "book.html");
 
+// The joined book of a folder book around the given sections, for author
+// "A" and title "T", with the given style elements in the head.
+std::string FolderBook(const std::string& styles, const std::string& sections);
+
+// Converts the package root + package_name (root ends in '/') to the
+// complete book root + "out.html" through the driver, for author "A" and
+// title "T", expects success and returns the book.
+std::string JoinCompletePackage(const std::string& root,
+                                const std::string& package_name = "book.opf");
+
+// The DOM of the page at path as headless Chromium shows it once it has
+// loaded.  Fails the test (and gives "") when Chromium is missing.
+std::string DumpDom(const std::string& path);
+
+// What the page that a browser opened wrote into itself: headless Chromium
+// opens html (saved alone in an empty folder) without its content policy,
+// so that the test's script may run, with script appended; the
+// script must put its findings as the text of an element with the id
+// "leafwright-report".  Fails the test (and gives "") when Chromium is
+// missing or the report does not come.
+std::string BrowserReport(const std::string& html, const std::string& script);
+
+// The same for a page that is already written (and that writes its report
+// itself), opened where it stands.
+std::string BrowserReportOfFile(const std::string& path);
+
 // An element of the joined book, as gumbo sees it.
 struct ElementFacts {
   std::string tag;

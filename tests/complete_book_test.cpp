@@ -133,9 +133,12 @@ TEST(CompleteBookSampleTest, StyleSheetsGoOnceIntoTheHead) {
   std::size_t sheet = book.find(".footnotes { font-size: smaller;");
   EXPECT_LT(sheet, head_end);
   EXPECT_EQ(std::string::npos, book.find(".footnotes {", sheet + 1));
-  std::size_t note_style = book.find(".storm-note { color: #5c1d1d; }");
+  // Chapter 2's own <style> is kept to its section.
+  std::size_t note_style = book.find(".storm-note:where(.lw-s2 *) { color: #5c1d1d; }");
   EXPECT_LT(note_style, head_end);
-  EXPECT_EQ(std::string::npos, book.find(".storm-note {", note_style + 1));
+  EXPECT_EQ(std::string::npos, book.find(".storm-note", note_style + 1));
+  EXPECT_NE(std::string::npos, book.find("<section id=\"doc-3\" lang=\"en\" class=\"lw-s2\">"));
+  EXPECT_EQ(std::string::npos, book.find("lw-s1"));
   EXPECT_EQ(std::string::npos, book.find("<link"));
   EXPECT_EQ(std::string::npos, book.find("book.css"));
 }
@@ -146,14 +149,7 @@ TEST(CompleteBookSampleTest, StyleSheetsGoOnceIntoTheHead) {
 namespace leafwright {
 namespace {
 
-// The joined book of a folder book around the given sections, for author
-// "A" and title "T", with the given style elements in the head.
-std::string FolderBook(const std::string& styles, const std::string& sections) {
-  return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n" +
-         kContentPolicyRow + "<title>A - T</title>\n" + styles +
-         "</head>\n<body>\n<h2 align=center>A</h2>\n<h3 align=center>T</h3>\n" +
-         sections + "</body>\n</html>\n";
-}
+using testing::FolderBook;
 
 struct FolderCase {
   const char* name;
@@ -251,8 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "<style>\n@import url(\"data:text/css;base64,Ynt9\");\n"
                    "h1{background:url(\"data:image/png;base64,iVBORw0KGgo=\")}\n"
                    "</style>\n<style>\np{color:red}\n</style>\n"
-                   "<style media=\"print\">\np{color:red}\n</style>\n",
-                   "<section id=\"doc-1\">a</section>\n"
+                   "<style media=\"print\">\np:where(.lw-s3 *){color:red}\n</style>\n",
+                   "<section id=\"doc-1\" class=\"lw-s3\">a</section>\n"
                    "<section id=\"doc-2\">b<link rel=\"stylesheet\" href=\"gone.css\">"
                    "</section>\n"},
         FolderCase{"SelfClosedXhtmlElementsAreClosed",

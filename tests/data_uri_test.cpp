@@ -70,5 +70,16 @@ TEST(DataUriCacheTest, KeepsNoMoreThanItsBound) {
   EXPECT_EQ(nullptr, cache.Find("f" + std::to_string(fit) + ".woff"));
 }
 
+TEST(DecodeBase64Test, UndoesAppendBase64) {
+  for (std::string bytes : {std::string(), std::string("a"), std::string("ab"),
+                            std::string("abc"), std::string("\0\xff\x10\x80", 4)}) {
+    std::string encoded;
+    AppendBase64(bytes, &encoded);
+    EXPECT_EQ(bytes, DecodeBase64(encoded).value_or("?")) << encoded;
+  }
+  EXPECT_EQ("ab", DecodeBase64("YWI").value_or("?"));  // padding left out
+  EXPECT_FALSE(DecodeBase64("YW I="));
+}
+
 }  // namespace
 }  // namespace leafwright

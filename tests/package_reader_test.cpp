@@ -277,6 +277,31 @@ TEST(ReadPackageSafetyTest, ExternalEntitiesAreNotFetched) {
   EXPECT_EQ(ReadPackage(package).DocumentNames(), Names{"c1.html"});
 }
 
+TEST(ReadPackageNavigationTest, NamesTheNavTheNcxTheCoverAndTheXhtml) {
+  PackageContents contents = ReadPackage(
+      "<package><manifest>"
+      "<item id=\"ncx1\" href=\"first.ncx\" media-type=\"application/x-dtbncx+xml\"/>"
+      "<item id=\"ncx2\" href=\"toc%20b.ncx#x\" media-type=\"application/x-dtbncx+xml\"/>"
+      "<item id=\"n\" href=\"nav.xhtml\" properties=\"scripted nav\"/>"
+      "<item id=\"navish\" href=\"other.xhtml\" properties=\"navigation\"/>"
+      "<item id=\"c1\" href=\"c1.html\" media-type=\"application/xhtml+xml\"/>"
+      "<item id=\"c2\" href=\"c2.htm\" media-type=\"text/html\"/>"
+      "</manifest><spine toc=\"ncx2\"><itemref idref=\"c1\"/>"
+      "<itemref idref=\"c2\"/><itemref idref=\"c1\"/></spine>"
+      "<guide><reference type=\"toc\" href=\"c2.htm\"/>"
+      "<reference type=\"Cover\" href=\"c1.html#top\"/></guide></package>");
+  EXPECT_EQ("nav.xhtml", contents.navigation);
+  EXPECT_EQ("toc b.ncx", contents.ncx);
+  EXPECT_EQ("c1.html", contents.cover);
+  EXPECT_EQ((std::vector<bool>{true, false, true}), contents.xhtml);
+  // Without a toc attribute, the first NCX of the manifest.
+  EXPECT_EQ("a.ncx",
+            ReadPackage("<package><manifest><item id=\"x\" href=\"a.ncx\" "
+                        "media-type=\"application/x-dtbncx+xml\"/></manifest>"
+                        "<spine><itemref idref=\"x\"/></spine></package>")
+                .ncx);
+}
+
 TEST(ManifestIndexTest, KeepsTheFirstRecordOfAnIdentifier) {
   ManifestIndex index;
   std::size_t shared = index.AddDocument("shared.html");

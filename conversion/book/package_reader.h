@@ -72,6 +72,8 @@ class DocumentName {
   explicit operator bool() const { return names_ != nullptr; }
   const std::string& operator*() const { return (*names_)[number_]; }
   const std::string* operator->() const { return &**this; }
+  // Its place in the package's list of names.
+  std::size_t number() const { return number_; }
 
  private:
   std::shared_ptr<const std::vector<std::string>> names_;
@@ -88,6 +90,18 @@ struct PackageContents {
   std::string creator;
   // The first title's text, likewise.
   std::string title;
+  // From the XML reading only, each an href of the manifest as the documents'
+  // names are (relative to the package, percent-decoded, no fragment), empty
+  // for none: the EPUB 3 navigation document (the first item whose
+  // properties hold "nav"), the NCX (the item that the spine's toc names,
+  // else the first of media type application/x-dtbncx+xml) and the cover
+  // document (the guide's reference of type "cover").
+  std::string navigation;
+  std::string ncx;
+  std::string cover;
+  // For each of documents: true when its manifest item's media type is
+  // application/xhtml+xml (XML reading only).
+  std::vector<bool> xhtml;
 
   // The documents' names in reading order, each entry's its own copy.
   std::vector<std::string> DocumentNames() const;

@@ -78,11 +78,20 @@ class PackageXmlReader {
     PackageContents contents;
     for (const std::string& idref : spine_idrefs_) {
       if (DocumentName name = index_.DocumentOf(idref)) {
+        contents.xhtml.push_back(name.number() < xhtml_.size() &&
+                                 xhtml_[name.number()]);
         contents.documents.push_back(std::move(name));
       }
     }
     contents.creator = creator_.text;
     contents.title = title_.text;
+    contents.navigation = navigation_;
+    if (DocumentName toc = index_.DocumentOf(spine_toc_)) {
+      contents.ncx = *toc;
+    } else {
+      contents.ncx = first_ncx_;
+    }
+    contents.cover = cover_;
     return contents;
   }
 
@@ -119,6 +128,14 @@ class PackageXmlReader {
       ++open_manifests_;
     } else if (name == "spine") {
       ++open_spines_;
+      if (const XML_Char* toc = Attribute(attributes, "toc")) spine_toc_ = toc;
+    } else if (name == "reference" && cover_.empty()) {
+      const XML_Char* type = Attribute(attributes, "type");
+      const XML_Char* href = Attribute(attributes, "href");
+      if (type != nullptr && href != nullptr &&
+          SameLettersIgnoringCase(type, "cover")) {
+        cover_ = NameOfHref(href);
+      }
     } else if (name == "metadata") {
       ++open_metadata_;
     } else if (name == "item" && open_manifests_ > 0) {
@@ -161,14 +178,56 @@ class PackageXmlReader {
     std::size_t document = ManifestIndex::kNoDocument;
     if (const XML_Char* href = Attribute(attributes, "href")) {
       std::string name = NameOfHref(href);
-      if (!name.empty()) document = index_.AddDocument(std::move(name));
+      if (!name.empty()) {
+        NoteKindOf(name, attributes);
+        document = index_.AddDocument(std::move(name));
+        if (IsXhtml(attributes)) {
+          if (xhtml_.size() <= document) xhtml_.resize(document + 1);
+          xhtml_[document] = true;
+        }
+      }
     }
     index_.AddIdentifier(id, document);
+  }
+
+  static bool IsXhtml(const XML_Char** attributes) {
+    const XML_Char* type = Attribute(attributes, "media-type");
+    return type != nullptr && std::string_view(type) == "application/xhtml+xml";
+  }
+
+  // The navigation document and an NCX among the items.
+  void NoteKindOf(const std::string& name, const XML_Char** attributes) {
+    std::string_view type;
+    if (const XML_Char* media_type = Attribute(attributes, "media-type")) {
+      type = media_type;
+    }
+    const XML_Char* properties = Attribute(attributes, "properties");
+    if (navigation_.empty() && properties != nullptr && HoldsWord(properties, "nav")) {
+      navigation_ = name;
+    }
+    if (first_ncx_.empty() && type == "application/x-dtbncx+xml") first_ncx_ = name;
+  }
+
+  static bool HoldsWord(std::string_view list, std::string_view word) {
+    std::size_t at = 0;
+    while ((at = list.find(word, at)) != std::string_view::npos) {
+      std::size_t end = at + word.size();
+      if ((at == 0 || list[at - 1] == ' ') && (end == list.size() || list[end] == ' ')) {
+        return true;
+      }
+      at = end;
+    }
+    return false;
   }
 
   XML_Parser parser_;
   ManifestIndex index_;
   std::vector<std::string> spine_idrefs_;
+  std::string spine_toc_;
+  std::string navigation_;
+  std::string first_ncx_;
+  std::string cover_;
+  std::vector<bool> xhtml_;  // by document number
   MetadataText creator_{"creator"};
   MetadataText title_{"title"};
   MetadataText* capture_ = nullptr;  // the text being gathered, if any

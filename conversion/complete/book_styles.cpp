@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "conversion/complete/css_scope.h"
 #include "conversion/complete/css_urls.h"
 #include "conversion/complete/data_uri.h"
 #include "conversion/complete/section_rewriter.h"
@@ -27,27 +28,72 @@ std::string GuardStyleEnd(std::string css) {
   return css;
 }
 
+// css kept to the sections of scope_class, and so are the sheets it
+// @imports (embedded as data: URIs), up to the depth they were embedded to.
+std::string ScopeSheet(std::string_view css, std::string_view scope_class,
+                       int depth) {
+  std::string scoped = ScopeCssSelectors(css, scope_class);
+  if (depth >= kMaxImportDepth) return scoped;
+  return RewriteCssUrls(scoped, [&](std::string_view url, bool is_import)
+                                    -> std::optional<std::string> {
+    constexpr std::string_view kEmbeddedSheet = "data:text/css;base64,";
+    if (!is_import || url.substr(0, kEmbeddedSheet.size()) != kEmbeddedSheet) {
+      return std::nullopt;
+    }
+    std::optional<std::string> imported =
+        DecodeBase64(url.substr(kEmbeddedSheet.size()));
+    if (!imported) return std::nullopt;
+    return DataUri("text/css", ScopeSheet(*imported, scope_class, depth + 1));
+  });
+}
+
 }  // namespace
 
 BookStyles::BookStyles(BookSource& source, const std::string& spool_folder,
                        DataUriCache* uris)
     : source_(source), uris_(uris), spool_(spool_folder) {}
 
+void BookStyles::BeginSection(std::size_t section) {
+  section_ = section;
+  section_sheets_.clear();
+}
+
 bool BookStyles::AddSheet(const std::string& name, std::string_view media) {
   std::string key = name + '\0' + std::string(media);
   auto known = sheets_read_.find(key);
-  if (known != sheets_read_.end()) return known->second;
-  std::string bytes;
-  bool read = source_.ReadWhole(name, &bytes) == 0;
-  CutAtEndMarker(&bytes);
-  sheets_read_.emplace(key, read);
-  if (read) Gather(EmbedUrls(bytes, name, 0), media);
-  return read;
+  if (known == sheets_read_.end()) {
+    std::string bytes;
+    std::uint32_t sheet = kUnreadable;
+    if (source_.ReadWhole(name, &bytes) == 0) {
+      CutAtEndMarker(&bytes);
+      sheet = Gather(EmbedUrls(bytes, name, 0), media);
+    }
+    known = sheets_read_.emplace(key, sheet).first;
+  }
+  if (known->second == kUnreadable) return false;
+  Use(known->second);
+  return true;
 }
 
 void BookStyles::AddText(std::string_view css, std::string_view media,
                          const std::string& base) {
-  Gather(EmbedUrls(css, base, 0), media);
+  Use(Gather(EmbedUrls(css, base, 0), media));
+}
+
+void BookStyles::Use(std::uint32_t sheet) {
+  Sheet& record = sheets_[sheet];
+  if (record.last_section == section_) return;
+  record.last_section = section_;
+  ++record.sections;
+  section_sheets_.push_back(sheet);
+}
+
+bool BookStyles::IsScoped(std::uint32_t sheet, std::size_t sections) const {
+  return sheets_[sheet].sections < sections;
+}
+
+std::string BookStyles::ScopeClass(std::uint32_t sheet) {
+  return "lw-s" + std::to_string(sheet + 1);
 }
 
 std::string BookStyles::EmbedUrls(std::string_view css, const std::string& base) {
@@ -90,22 +136,34 @@ std::optional<std::string> BookStyles::FileUri(const std::string& name,
   return uri;
 }
 
-void BookStyles::Gather(const std::string& css, std::string_view media) {
+std::uint32_t BookStyles::Gather(const std::string& css, std::string_view media) {
   std::string key = std::string(media) + '\0' + css;
-  if (!texts_gathered_.insert(std::hash<std::string>()(key)).second) return;
-  std::string start = "<style";
-  if (!media.empty()) start += " media=" + QuotedAttribute(media);
-  start += ">\n";
-  spool_.Write(start);
-  spool_.Write(GuardStyleEnd(css));
-  spool_.Write("\n</style>\n");
+  auto gathered = texts_gathered_.emplace(
+      std::hash<std::string>()(key), static_cast<std::uint32_t>(sheets_.size()));
+  if (!gathered.second) return gathered.first->second;
+  Sheet sheet;
+  sheet.length = css.size();
+  sheet.media = std::string(media);
+  sheets_.push_back(std::move(sheet));
+  spool_.Write(css);
+  return gathered.first->second;
 }
 
-void BookStyles::WriteTo(TextFile& output) {
+void BookStyles::WriteTo(TextFile& output, std::size_t sections) {
   spool_.Rewind();
-  char buffer[1 << 16];
-  while (std::size_t count = spool_.Read(buffer, sizeof buffer)) {
-    output.WriteText(std::string_view(buffer, count));
+  std::string css;
+  for (std::uint32_t number = 0; number < sheets_.size(); ++number) {
+    const Sheet& sheet = sheets_[number];
+    css.resize(sheet.length);
+    if (!spool_.ReadExactly(css.data(), css.size())) css.clear();
+    std::string start = "<style";
+    if (!sheet.media.empty()) start += " media=" + QuotedAttribute(sheet.media);
+    start += ">\n";
+    output.WriteText(start);
+    output.WriteText(GuardStyleEnd(IsScoped(number, sections)
+                                       ? ScopeSheet(css, ScopeClass(number), 0)
+                                       : css));
+    output.WriteText("\n</style>\n");
   }
 }
 

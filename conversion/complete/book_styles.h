@@ -7,6 +7,14 @@
 // (after embedding) was already gathered for the same media is not gathered
 // again.  The sheets wait in an unnamed temporary file until the head is
 // written.
+//
+// Each sheet counts the sections that use it.  Whether every section does is
+// known only when the whole book has been seen, so the choice is made as the
+// head is written: a sheet that every section uses stays as it is, one that
+// only some use is kept to them (css_scope.h), with the sheets it @imports,
+// under a class of its own
+// (ScopeClass) that those sections carry.  What is held in memory for that is
+// a few numbers per sheet and the sheets of the section being planned.
 
 #ifndef LEAFWRIGHT_CONVERSION_COMPLETE_BOOK_STYLES_H_
 #define LEAFWRIGHT_CONVERSION_COMPLETE_BOOK_STYLES_H_
@@ -16,7 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "conversion/book/book_source.h"
 #include "conversion/complete/data_uri.h"
@@ -34,32 +42,57 @@ class BookStyles {
   BookStyles(BookSource& source, const std::string& spool_folder,
              DataUriCache* uris = nullptr);
 
+  // The sheets gathered from now on are used by this section (numbered
+  // from 0, in the order of the book).
+  void BeginSection(std::size_t section);
   // Gathers the sheet file `name` for media (empty for all).  False when it
   // cannot be read, so that the document keeps its link to it.
   bool AddSheet(const std::string& name, std::string_view media);
   // Gathers the text of a <style> element of the document `base`.
   void AddText(std::string_view css, std::string_view media,
                const std::string& base);
+  // The sheets (by number) that the current section uses, each once.
+  const std::vector<std::uint32_t>& SheetsOfSection() const {
+    return section_sheets_;
+  }
+  // True when fewer than `sections` sections use the sheet.
+  bool IsScoped(std::uint32_t sheet, std::size_t sections) const;
+  // The class of the sections that a scoped sheet is kept to.
+  static std::string ScopeClass(std::uint32_t sheet);
   // css, found in the file `base`, with the url()s that name readable files
   // of the book replaced by data: URIs.
   std::string EmbedUrls(std::string_view css, const std::string& base);
 
   // Writes every gathered sheet as a <style> element, in the order they
-  // were first gathered.
-  void WriteTo(TextFile& output);
+  // were first gathered; a sheet that fewer than `sections` sections use is
+  // kept to them.
+  void WriteTo(TextFile& output, std::size_t sections);
 
  private:
   std::string EmbedUrls(std::string_view css, const std::string& base,
                         int depth);
   std::optional<std::string> FileUri(const std::string& name, bool is_import,
                                      int depth);
-  void Gather(const std::string& css, std::string_view media);
+  std::uint32_t Gather(const std::string& css, std::string_view media);
+  void Use(std::uint32_t sheet);
+
+  struct Sheet {
+    std::uint64_t length = 0;  // of its text in the spool
+    std::string media;
+    std::uint32_t sections = 0;  // how many sections use it
+    std::size_t last_section = static_cast<std::size_t>(-1);
+  };
+  static constexpr std::uint32_t kUnreadable = static_cast<std::uint32_t>(-1);
 
   BookSource& source_;
   DataUriCache* uris_;
   Spool spool_;
-  std::unordered_map<std::string, bool> sheets_read_;  // name, media -> read
-  std::unordered_set<std::uint64_t> texts_gathered_;
+  // name, media -> the sheet, or kUnreadable
+  std::unordered_map<std::string, std::uint32_t> sheets_read_;
+  std::unordered_map<std::uint64_t, std::uint32_t> texts_gathered_;
+  std::vector<Sheet> sheets_;
+  std::size_t section_ = 0;
+  std::vector<std::uint32_t> section_sheets_;
 };
 
 }  // namespace leafwright

@@ -1,27 +1,35 @@
 #include "conversion/complete/complete_book.h"
 
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
 #include "conversion/book/book_kind.h"
 #include "conversion/book/html_text.h"
 #include "conversion/book/package_text.h"
+#include "conversion/book/utf16.h"
 #include "conversion/complete/book_ids.h"
 #include "conversion/complete/book_styles.h"
 #include "conversion/complete/data_uri.h"
 #include "conversion/complete/parse_ahead.h"
 #include "conversion/complete/section_rewriter.h"
+#include "conversion/complete/table_of_contents.h"
+#include "conversion/complete/xhtml_reading.h"
 #include "conversion/files/spool.h"
 
 namespace leafwright {
 namespace {
 
-// A link to a later document, whose value waits for the whole book: it goes
-// at `offset` of the sections' spool.  Kept in a spool of its own, so that a
-// book of many links needs no more memory than one of few.
+// What waits for the whole book: it goes at `offset` of the sections'
+// spool.  A link to a later document (target, fragment), or the class of a
+// section that uses style sheets (target: the section; fragment: its own
+// classes, then a NUL and the numbers of its sheets).  Kept in a spool of its
+// own, so that a book of many links needs no more memory than one of few.
 struct PendingLink {
+  enum Kind : std::uint32_t { kLink = 0, kSectionClass = 1 };
   std::uint64_t offset = 0;
   std::uint32_t target = 0;
+  std::uint32_t kind = kLink;
   std::string fragment;
 };
 
@@ -29,6 +37,7 @@ void WritePendingLink(const PendingLink& link, Spool* spool) {
   std::uint32_t length = static_cast<std::uint32_t>(link.fragment.size());
   spool->Write(std::string_view(reinterpret_cast<const char*>(&link.offset), 8));
   spool->Write(std::string_view(reinterpret_cast<const char*>(&link.target), 4));
+  spool->Write(std::string_view(reinterpret_cast<const char*>(&link.kind), 4));
   spool->Write(std::string_view(reinterpret_cast<const char*>(&length), 4));
   spool->Write(link.fragment);
 }
@@ -38,11 +47,19 @@ bool ReadPendingLink(Spool* spool, PendingLink* link) {
   std::uint32_t length = 0;
   if (!spool->ReadExactly(reinterpret_cast<char*>(&link->offset), 8) ||
       !spool->ReadExactly(reinterpret_cast<char*>(&link->target), 4) ||
+      !spool->ReadExactly(reinterpret_cast<char*>(&link->kind), 4) ||
       !spool->ReadExactly(reinterpret_cast<char*>(&length), 4)) {
     return false;
   }
   link->fragment.resize(length);
   return spool->ReadExactly(link->fragment.data(), length);
+}
+
+// True when the file name of a root-relative name says it is a cover.
+bool NamedAsCover(const std::string& name) {
+  std::string file = name.substr(name.rfind('/') + 1);
+  for (char& c : file) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return file.find("cover") != std::string::npos;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -53,10 +70,11 @@ std::string FolderOf(const std::string& path) {
 class CompleteBookWriter : public SectionHooks {
  public:
   CompleteBookWriter(BookSource& source, const BookDocuments& documents,
-                     const BookContext& book)
+                     const BookContext& book, const PackageFacts& facts)
       : source_(source),
         documents_(documents),
         book_(book),
+        facts_(facts),
         styles_(source, FolderOf(book.output_file_name), &uris_),
         sections_(FolderOf(book.output_file_name)),
         links_(FolderOf(book.output_file_name)) {
@@ -67,16 +85,26 @@ class CompleteBookWriter : public SectionHooks {
 
   void Write(TextFile& output) {
     {
+      std::optional<std::pair<std::size_t, TableOfContents>> contents =
+          FindTableOfContents();
       ParseAhead parsed(source_, documents_);
+      parsed.ReadAsXhtml([this](std::size_t entry, const std::string& name) {
+        return (entry < facts_.xhtml.size() && facts_.xhtml[entry]) ||
+               IsXhtmlName(name);
+      });
       for (std::size_t i = 0; i < documents_.size(); ++i) {
+        if (contents && contents->first == i) SpoolTableOfContents(contents->second, i);
         SpoolSection(static_cast<int>(i), *parsed.Next());
+      }
+      if (contents && contents->first == documents_.size()) {
+        SpoolTableOfContents(contents->second, documents_.size());
       }
     }
     output.WriteText("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n");
     output.WriteText(kContentPolicyRow);
     output.WriteText("<title>" + EscapeHtml(book_.author) + " - " +
                      EscapeHtml(book_.title) + "</title>\n");
-    styles_.WriteTo(output);
+    styles_.WriteTo(output, documents_.size());
     output.WriteText("</head>\n<body>\n");
     output.WriteText("<h2 align=center>" + EscapeHtml(book_.author) + "</h2>\n");
     output.WriteText("<h3 align=center>" + EscapeHtml(book_.title) + "</h3>\n");
@@ -94,14 +122,22 @@ class CompleteBookWriter : public SectionHooks {
   bool AddStyleSheet(const std::string& name, std::string_view media) override {
     return styles_.AddSheet(name, media);
   }
-  void AddStyleText(std::string_view css, std::string_view media) override {
-    styles_.AddText(css, media, documents_[current_]);
+  void AddStyleText(std::string_view css, std::string_view media,
+                    const std::string& base) override {
+    styles_.AddText(css, media, base);
   }
-  std::string EmbedCssUrls(std::string_view css) override {
-    return styles_.EmbedUrls(css, documents_[current_]);
+  std::string EmbedCssUrls(std::string_view css, const std::string& base) override {
+    return styles_.EmbedUrls(css, base);
+  }
+  std::optional<std::string> FindId(std::string_view id) override {
+    return ids_.Find(current_, id, section_ids_[current_] + "-");
   }
 
  private:
+  std::optional<std::pair<std::size_t, TableOfContents>> FindTableOfContents();
+  std::optional<TableOfContents> ReadTableOfContents(const std::string& name,
+                                                     bool is_ncx);
+  void SpoolTableOfContents(const TableOfContents& contents, std::size_t before);
   void SpoolSection(int number, const ParsedDocument& document);
   void WriteSectionStart(const SectionAttributes& attributes);
   void CopySections(TextFile& output);
@@ -111,6 +147,7 @@ class CompleteBookWriter : public SectionHooks {
   BookSource& source_;
   const BookDocuments& documents_;
   const BookContext& book_;
+  const PackageFacts& facts_;
   DataUriCache uris_;
   BookStyles styles_;
   Spool sections_;
@@ -119,12 +156,14 @@ class CompleteBookWriter : public SectionHooks {
   std::vector<std::string> section_ids_;
   Spool links_;
   int current_ = 0;
+  std::string base_of_contents_;  // the file the table of contents came from
 };
 
 void CompleteBookWriter::SpoolSection(int number,
                                       const ParsedDocument& document) {
   current_ = number;
   section_ids_.push_back(ids_.Reserve("doc-" + std::to_string(number + 1)));
+  styles_.BeginSection(static_cast<std::size_t>(number));
   SectionPlan plan = PlanSection(*document.parsed, documents_[number], *this);
   WriteSectionStart(plan.attributes);
   WriteEditedText(
@@ -140,7 +179,18 @@ void CompleteBookWriter::WriteSectionStart(const SectionAttributes& attributes) 
   if (!attributes.lang.empty()) {
     start += " lang=" + QuotedAttribute(attributes.lang);
   }
-  if (!attributes.class_names.empty()) {
+  if (!styles_.SheetsOfSection().empty()) {
+    // The classes of the sheets kept to this section go in with its own.
+    sections_.Write(start);
+    start.clear();
+    std::string classes = attributes.class_names + '\0';
+    for (std::uint32_t sheet : styles_.SheetsOfSection()) {
+      classes.append(reinterpret_cast<const char*>(&sheet), 4);
+    }
+    WritePendingLink(PendingLink{sections_.size(), static_cast<std::uint32_t>(current_),
+                                 PendingLink::kSectionClass, std::move(classes)},
+                     &links_);
+  } else if (!attributes.class_names.empty()) {
     start += " class=" + QuotedAttribute(attributes.class_names);
   }
   if (!attributes.style.empty()) {
@@ -158,9 +208,80 @@ void CompleteBookWriter::WriteLink(const SectionEdit& edit) {
     sections_.Write(LinkValue(target, edit.fragment));
     return;
   }
-  WritePendingLink(PendingLink{sections_.size(),
-                               static_cast<std::uint32_t>(target), edit.fragment},
+  WritePendingLink(PendingLink{sections_.size(), static_cast<std::uint32_t>(target),
+                               PendingLink::kLink, edit.fragment},
                    &links_);
+}
+
+// A section's class attribute: its own classes and those of the sheets that
+// are kept to it; nothing when it has none.
+std::string SectionClassAttribute(const std::string& pending,
+                                  const BookStyles& styles, std::size_t sections) {
+  std::size_t nul = pending.find('\0');
+  std::string classes = pending.substr(0, nul);
+  for (std::size_t at = nul + 1; at + 4 <= pending.size(); at += 4) {
+    std::uint32_t sheet = 0;
+    std::memcpy(&sheet, pending.data() + at, 4);
+    if (!styles.IsScoped(sheet, sections)) continue;
+    if (!classes.empty()) classes += ' ';
+    classes += BookStyles::ScopeClass(sheet);
+  }
+  return classes.empty() ? std::string() : " class=" + QuotedAttribute(classes);
+}
+
+// The book's table of contents, and before which document it goes: none
+// when the reading order holds the navigation document, or when the book
+// has neither a navigation document nor an NCX with entries.
+std::optional<std::pair<std::size_t, TableOfContents>>
+CompleteBookWriter::FindTableOfContents() {
+  if (!facts_.navigation.empty() && IsBookDocument(facts_.navigation)) {
+    return std::nullopt;
+  }
+  std::optional<TableOfContents> contents;
+  if (!facts_.navigation.empty()) contents = ReadTableOfContents(facts_.navigation, false);
+  if (!contents && !facts_.ncx.empty()) contents = ReadTableOfContents(facts_.ncx, true);
+  if (!contents) return std::nullopt;
+  bool cover = !documents_.empty() &&
+               (documents_[0] == facts_.cover || NamedAsCover(documents_[0]));
+  return std::make_pair(std::size_t{cover ? 1u : 0u}, std::move(*contents));
+}
+
+std::optional<TableOfContents> CompleteBookWriter::ReadTableOfContents(
+    const std::string& name, bool is_ncx) {
+  std::string bytes;
+  if (source_.ReadWhole(name, &bytes) != 0) return std::nullopt;
+  CutAtEndMarker(&bytes);
+  // expat reads any encoding an NCX declares; gumbo wants UTF-8.
+  if (!is_ncx && StartsWithUtf16Mark(bytes)) bytes = Utf16ToUtf8(bytes);
+  std::string_view text = bytes;
+  if (!is_ncx && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  TableOfContents contents = is_ncx ? ReadNcx(text) : ReadNavigationDocument(text);
+  if (contents.entries.empty()) return std::nullopt;
+  base_of_contents_ = name;
+  return contents;
+}
+
+// The table goes before the document numbered `before`: links to the
+// documents before it are written at once, the others wait.
+void CompleteBookWriter::SpoolTableOfContents(const TableOfContents& contents,
+                                              std::size_t before) {
+  current_ = static_cast<int>(before) - 1;
+  WriteTableOfContents(
+      contents, [this](std::string_view bytes) { sections_.Write(bytes); },
+      [this](const TocEntry& entry) {
+        std::optional<BookReference> target =
+            ResolveBookReference(base_of_contents_, entry.href);
+        if (target && IsBookDocument(target->name)) {
+          SectionEdit link;
+          link.kind = SectionEdit::Kind::kLink;
+          link.text = " href";
+          link.name = target->name;
+          link.fragment = target->fragment;
+          WriteLink(link);
+        } else if (!target && !entry.href.empty()) {
+          sections_.Write(" href=" + QuotedAttribute(entry.href));
+        }
+      });
 }
 
 std::string CompleteBookWriter::LinkValue(int target,
@@ -185,7 +306,10 @@ void CompleteBookWriter::CopySections(TextFile& output) {
     while (pending && link.offset <= position + piece.size()) {
       std::size_t before = static_cast<std::size_t>(link.offset - position);
       output.WriteText(piece.substr(0, before));
-      output.WriteText(LinkValue(static_cast<int>(link.target), link.fragment));
+      output.WriteText(
+          link.kind == PendingLink::kSectionClass
+              ? SectionClassAttribute(link.fragment, styles_, documents_.size())
+              : LinkValue(static_cast<int>(link.target), link.fragment));
       piece.remove_prefix(before);
       position += before;
       pending = ReadPendingLink(&links_, &link);
@@ -195,34 +319,40 @@ void CompleteBookWriter::CopySections(TextFile& output) {
   }
 }
 
-// The picture's bytes go in as a data: URI; one that cannot be read keeps
-// its attribute as it was.  A small picture's URI is kept in uris (when
-// given) for its next use; a large one is encoded piece by piece.
+// The picture's bytes go in as a data: URI (an embed edit writes the whole
+// attribute, an embed-URI edit the URI alone); one that cannot be read, or
+// is larger than the edit allows, keeps its bytes as they were.  A small
+// picture's URI is kept in uris (when given) for its next use; a large one
+// is encoded piece by piece.
 void WriteEmbed(BookSource& source, std::string_view html,
                 const SectionEdit& edit, const TextSink& write,
                 DataUriCache* uris) {
+  bool whole_attribute = edit.kind == SectionEdit::Kind::kEmbed;
+  std::string before = whole_attribute ? edit.text + "=\"" : std::string();
+  std::string_view after = whole_attribute ? "\"" : "";
   const std::string* kept = uris ? uris->Find(edit.name) : nullptr;
   if (kept != nullptr) {
-    write(edit.text + "=\"");
+    write(before);
     write(*kept);
-    write("\"");
+    write(after);
     return;
   }
   std::string bytes;
-  if (source.ReadWhole(edit.name, &bytes) != 0) {
+  if (source.ReadWhole(edit.name, &bytes) != 0 ||
+      (edit.largest != 0 && bytes.size() > edit.largest)) {
     write(html.substr(edit.begin, edit.end - edit.begin));
     return;
   }
   std::string mime_type = MimeTypeOf(edit.name, bytes);
   if (uris != nullptr && bytes.size() <= DataUriCache::kLargestUri / 2) {
     std::string uri = DataUri(mime_type, bytes);
-    write(edit.text + "=\"");
+    write(before);
     write(uri);
-    write("\"");
+    write(after);
     uris->Keep(edit.name, std::move(uri));
     return;
   }
-  write(edit.text + "=\"data:" + mime_type + ";base64,");
+  write(before + "data:" + mime_type + ";base64,");
   constexpr std::size_t kPiece = 3 << 14;  // whole base64 groups
   std::string encoded;
   for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
@@ -230,7 +360,24 @@ void WriteEmbed(BookSource& source, std::string_view html,
     AppendBase64(std::string_view(bytes).substr(at, kPiece), &encoded);
     write(encoded);
   }
-  write("\"");
+  write(after);
+}
+
+// The package's navigation documents and cover with root-relative names (a
+// name that leaves the book is no name); the documents' kinds are added
+// entry by entry with the reading order.
+PackageFacts PackageFactsOf(const std::string& package_folder,
+                            const PackageContents& contents) {
+  auto joined = [&](const std::string& name) {
+    if (name.empty()) return std::string();
+    std::optional<std::string> path = JoinBookName(package_folder, name);
+    return path ? *path : std::string();
+  };
+  PackageFacts facts;
+  facts.navigation = joined(contents.navigation);
+  facts.ncx = joined(contents.ncx);
+  facts.cover = joined(contents.cover);
+  return facts;
 }
 
 }  // namespace
@@ -250,6 +397,7 @@ void WriteEditedText(BookSource& source, std::string_view html,
         write(edit.text);
         break;
       case SectionEdit::Kind::kEmbed:
+      case SectionEdit::Kind::kEmbedUri:
         WriteEmbed(source, html, edit, write, uris);
         break;
       case SectionEdit::Kind::kLink:
@@ -274,8 +422,10 @@ ConversionOutcome ConvertCompletePackage(BookSource& source,
   // Each package name is joined to the package's folder once, however many
   // entries name it.
   BookDocuments names;
+  PackageFacts facts = PackageFactsOf(package_folder, contents);
   std::unordered_map<const std::string*, std::size_t> joined;
-  for (const DocumentName& document : contents.documents) {
+  for (std::size_t entry = 0; entry < contents.documents.size(); ++entry) {
+    const DocumentName& document = contents.documents[entry];
     auto found = joined.find(document.operator->());
     if (found == joined.end()) {
       std::optional<std::string> name = JoinBookName(package_folder, *document);
@@ -288,8 +438,9 @@ ConversionOutcome ConvertCompletePackage(BookSource& source,
                              names.AddName(std::move(*name))).first;
     }
     names.Append(found->second);
+    facts.xhtml.push_back(entry < contents.xhtml.size() && contents.xhtml[entry]);
   }
-  WriteCompleteBook(source, names, book, output);
+  WriteCompleteBook(source, names, book, output, facts);
   return ReportSuccess(output, book, reporter);
 }
 
@@ -311,8 +462,9 @@ ConversionOutcome ConvertCompleteFolderPackage(TextFile& input,
 }
 
 void WriteCompleteBook(BookSource& source, const BookDocuments& documents,
-                       const BookContext& book, TextFile& output) {
-  CompleteBookWriter(source, documents, book).Write(output);
+                       const BookContext& book, TextFile& output,
+                       const PackageFacts& facts) {
+  CompleteBookWriter(source, documents, book, facts).Write(output);
 }
 
 }  // namespace leafwright

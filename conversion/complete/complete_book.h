@@ -10,6 +10,15 @@
 // that a picture or a style sheet names but that cannot be read is left as
 // it was named.
 //
+// A style sheet that only some documents use is kept to their sections
+// (book_styles.h): such a section's class list gets the sheet's class, put
+// in when the sections are copied, since only then is it known which sheets
+// every section uses.
+//
+// When the package names a navigation document (or an NCX) that the reading
+// order does not hold, the book opens with a table of contents made from it
+// (table_of_contents.h), after the first document when that is a cover.
+//
 // The book is written as: "<!DOCTYPE html>", a head with the UTF-8 charset,
 // the title (author " - " title) and the style sheets, the body with the
 // author and the title as headings, the sections, and the end of the body
@@ -47,6 +56,17 @@ inline const std::string kContentPolicyRow =
     "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
     "img-src data:; media-src data:; font-src data:; "
     "style-src data: 'unsafe-inline'; script-src 'none'\">\n";
+// What a package says of its documents beyond their order; every name is
+// root-relative, empty for none.
+struct PackageFacts {
+  std::string navigation;  // the EPUB 3 navigation document
+  std::string ncx;         // the NCX
+  std::string cover;       // the cover document that the guide names
+  // For each entry of the reading order: true when its media type is
+  // application/xhtml+xml (besides, every name that ends in .xhtml is read
+  // as XHTML).
+  std::vector<bool> xhtml;
+};
 
 // Writes the complete book of the documents (root-relative names of source,
 // in reading order) to output, which is open for writing and stays open.
@@ -55,7 +75,8 @@ inline const std::string kContentPolicyRow =
 // with "Fatal error! Unable to open file: " followed by its display name; a
 // failing file operation throws EInOutError.
 void WriteCompleteBook(BookSource& source, const BookDocuments& documents,
-                       const BookContext& book, TextFile& output);
+                       const BookContext& book, TextFile& output,
+                       const PackageFacts& facts = PackageFacts());
 
 // Where written text goes.
 using TextSink = std::function<void(std::string_view)>;

@@ -44,9 +44,10 @@ class PictureHooks : public SectionHooks {
   bool AddStyleSheet(const std::string&, std::string_view) override {
     return false;
   }
-  void AddStyleText(std::string_view, std::string_view) override {}
-  std::string EmbedCssUrls(std::string_view css) override {
-    return styles_.EmbedUrls(css, std::string());
+  void AddStyleText(std::string_view, std::string_view,
+                    const std::string&) override {}
+  std::string EmbedCssUrls(std::string_view css, const std::string& base) override {
+    return styles_.EmbedUrls(css, base);
   }
 
  private:

@@ -1,10 +1,9 @@
 // Finding and replacing the URLs of a style sheet: every url(...) and the
 // string form of @import ("@import 'more.css';").
 //
-// The scan knows just enough of CSS to be right about where a URL stands:
-// comments and strings are passed over, so "url(" inside them is left alone,
-// and "myurl(" is not a url().  Everything that is not replaced is kept byte
-// for byte.
+// The sheet is read as browsers read it, token by token (css_tokens.h), so
+// "url(" inside a comment or a string is left alone and "myurl(" is not a
+// url().  Everything that is not replaced is kept byte for byte.
 
 #ifndef LEAFWRIGHT_CONVERSION_COMPLETE_CSS_URLS_H_
 #define LEAFWRIGHT_CONVERSION_COMPLETE_CSS_URLS_H_

@@ -4,6 +4,7 @@
 #define LEAFWRIGHT_CONVERSION_COMPLETE_DATA_URI_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +18,10 @@ std::string MimeTypeOf(std::string_view name, std::string_view bytes);
 
 // Appends the base64 form of bytes (with '=' padding) to *out.
 void AppendBase64(std::string_view bytes, std::string* out);
+
+// The bytes of base64 text (padding optional); nothing when it holds a
+// character that base64 does not use.
+std::optional<std::string> DecodeBase64(std::string_view text);
 
 // "data:" + mime_type + ";base64," + the base64 form of bytes.
 std::string DataUri(std::string_view mime_type, std::string_view bytes);

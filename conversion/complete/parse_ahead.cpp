@@ -7,6 +7,7 @@
 #include "conversion/files/text_file.h"
 #include "conversion/book/utf16.h"
 #include "conversion/complete/markup_bounds.h"
+#include "conversion/complete/xhtml_reading.h"
 
 namespace leafwright {
 namespace {
@@ -34,20 +35,28 @@ struct ParseAhead::Job {
   State state = State::kRead;
   std::string bytes;  // until it is parsed
   std::size_t size = 0;
+  bool xhtml = false;
   std::unique_ptr<ParsedDocument> document;
   std::exception_ptr error;     // what the parse threw
   std::string failure_message;  // kUnreadable
 };
 
-std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes) {
+std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes, bool xhtml) {
   auto document = std::make_unique<ParsedDocument>();
   document->bytes =
       StartsWithUtf16Mark(bytes) ? Utf16ToUtf8(bytes) : std::move(bytes);
   // Like every text, a document ends at its first byte 26.
   CutAtEndMarker(&document->bytes);
   document->html = WithoutByteOrderMark(document->bytes);
-  if (std::optional<std::string> flat = BoundMarkup(document->html)) {
-    document->bytes = std::move(*flat);
+  if (xhtml) {
+    if (std::optional<std::string> closed = CloseSelfClosedElements(document->html)) {
+      document->bytes = std::move(*closed);
+      document->html = document->bytes;
+    }
+  }
+  // The text that the parser sees, bounded.
+  if (std::optional<std::string> bounded = BoundMarkup(document->html)) {
+    document->bytes = std::move(*bounded);
     document->html = document->bytes;
   }
   document->parsed.emplace(document->html);
@@ -57,7 +66,9 @@ std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes) {
 ParseAhead::ParseAhead(BookSource& source,
                        const BookDocuments& documents,
                        std::optional<unsigned> workers)
-    : source_(source), documents_(documents) {
+    : source_(source),
+      documents_(documents),
+      is_xhtml_([](std::size_t, const std::string& name) { return IsXhtmlName(name); }) {
   unsigned count = workers ? *workers : DefaultWorkerCount();
   slots_.resize(kSlotsPerThread * (count + 1));
   for (unsigned i = 0; i < count; ++i) {
@@ -119,6 +130,7 @@ void ParseAhead::ReadAhead() {
           "Fatal error! Unable to open file: " + source_.DisplayName(name);
     }
     job->size = job->bytes.size();
+    job->xhtml = is_xhtml_(number, name);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       read_failed_ = job->state == Job::State::kUnreadable;
@@ -161,7 +173,7 @@ void ParseAhead::Parse(Job& job, std::unique_lock<std::mutex>& lock) {
   job.state = Job::State::kParsing;
   lock.unlock();
   try {
-    job.document = ParseDocument(std::move(job.bytes));
+    job.document = ParseDocument(std::move(job.bytes), job.xhtml);
   } catch (...) {
     job.error = std::current_exception();
   }

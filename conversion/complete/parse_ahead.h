@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,8 +43,15 @@ struct ParsedDocument {
 };
 
 // Turns the bytes of a document into a ParsedDocument: UTF-16 becomes UTF-8,
-// a byte-order mark is passed over, and the rest is parsed.
-std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes);
+// a byte-order mark is passed over, and the rest is parsed.  An XHTML
+// document that is well-formed XML has its self-closed elements closed
+// first (xhtml_reading.h).
+std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes,
+                                              bool xhtml = false);
+
+// Whether the document of an entry of the reading order (its number and
+// root-relative name) is XHTML.
+using XhtmlTest = std::function<bool(std::size_t entry, const std::string& name)>;
 
 class ParseAhead {
  public:
@@ -64,6 +72,10 @@ class ParseAhead {
 
   ParseAhead(const ParseAhead&) = delete;
   ParseAhead& operator=(const ParseAhead&) = delete;
+
+  // The documents for which test is true are read as XHTML; to be set
+  // before the first Next.  By default, those whose name says so.
+  void ReadAsXhtml(XhtmlTest test) { is_xhtml_ = std::move(test); }
 
   // The next document in reading order, parsed.  A document that cannot be
   // read raises the fatal stop "Fatal error! Unable to open file: " with its
@@ -86,6 +98,7 @@ class ParseAhead {
 
   BookSource& source_;
   const BookDocuments& documents_;
+  XhtmlTest is_xhtml_;
   std::vector<std::thread> workers_;
 
   std::mutex mutex_;

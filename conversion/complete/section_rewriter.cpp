@@ -11,6 +11,8 @@
 #include "conversion/book/book_source.h"
 #include "conversion/book/html_text.h"
 #include "conversion/complete/parse_memory.h"
+#include "conversion/complete/css_urls.h"
+#include "conversion/complete/xhtml_reading.h"
 
 namespace leafwright {
 namespace {
@@ -48,22 +50,6 @@ std::string OriginalName(const GumboAttribute& attribute) {
                      attribute.original_name.length);
 }
 
-// HTML elements that never have content, so a "/>" closes them anyway.
-bool IsVoidElement(GumboTag tag) {
-  switch (tag) {
-    case GUMBO_TAG_AREA: case GUMBO_TAG_BASE: case GUMBO_TAG_BR:
-    case GUMBO_TAG_COL: case GUMBO_TAG_EMBED: case GUMBO_TAG_HR:
-    case GUMBO_TAG_IMG: case GUMBO_TAG_INPUT: case GUMBO_TAG_KEYGEN:
-    case GUMBO_TAG_LINK: case GUMBO_TAG_META: case GUMBO_TAG_PARAM:
-    case GUMBO_TAG_SOURCE: case GUMBO_TAG_TRACK: case GUMBO_TAG_WBR:
-    case GUMBO_TAG_BASEFONT: case GUMBO_TAG_BGSOUND: case GUMBO_TAG_FRAME:
-    case GUMBO_TAG_IMAGE: case GUMBO_TAG_MENUITEM:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool IsHtmlSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
@@ -87,6 +73,75 @@ bool ContainsToken(std::string_view list, std::string_view token) {
   return false;
 }
 
+// SVG attributes whose value may hold url(#id).
+bool IsSvgPaintAttribute(std::string_view name) {
+  for (std::string_view paint : {"fill", "stroke", "clip-path", "mask", "filter",
+                                 "marker", "marker-start", "marker-mid",
+                                 "marker-end", "cursor"}) {
+    if (name == paint) return true;
+  }
+  return false;
+}
+
+// HTML attributes that name ids of the document, one or a list.
+bool IsIdListAttribute(std::string_view name) {
+  for (std::string_view list :
+       {"for", "headers", "list", "form", "itemref", "aria-labelledby",
+        "aria-describedby", "aria-controls", "aria-owns", "aria-flowto",
+        "aria-details", "aria-errormessage", "aria-activedescendant"}) {
+    if (name == list) return true;
+  }
+  return false;
+}
+
+bool IsMediaElement(GumboTag tag) {
+  return tag == GUMBO_TAG_VIDEO || tag == GUMBO_TAG_AUDIO ||
+         tag == GUMBO_TAG_SOURCE || tag == GUMBO_TAG_TRACK ||
+         tag == GUMBO_TAG_EMBED;
+}
+
+// True when the html holds a start tag named name (lower case), in any case.
+bool HoldsStartTag(std::string_view html, std::string_view name) {
+  for (std::size_t at = html.find('<'); at != std::string_view::npos;
+       at = html.find('<', at + 1)) {
+    std::size_t after = at + 1 + name.size();
+    if (after >= html.size()) return false;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size() && same; ++i) {
+      char c = html[at + 1 + i];
+      same = (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) == name[i];
+    }
+    char next = html[after];
+    if (same && (IsHtmlSpace(next) || next == '/' || next == '>')) return true;
+  }
+  return false;
+}
+
+// The candidates' URLs of a srcset value: [begin, end) of each.
+std::vector<std::pair<std::size_t, std::size_t>> SrcsetUrls(std::string_view srcset) {
+  std::vector<std::pair<std::size_t, std::size_t>> urls;
+  std::size_t at = 0;
+  while (at < srcset.size()) {
+    while (at < srcset.size() && (IsHtmlSpace(srcset[at]) || srcset[at] == ',')) ++at;
+    if (at >= srcset.size()) break;
+    std::size_t begin = at;
+    while (at < srcset.size() && !IsHtmlSpace(srcset[at])) ++at;
+    std::size_t end = at;
+    bool last_of_candidate = srcset[end - 1] == ',';
+    while (end > begin && srcset[end - 1] == ',') --end;
+    if (end > begin) urls.emplace_back(begin, end);
+    if (last_of_candidate) continue;
+    // Its descriptors, up to the comma that ends the candidate.
+    int depth = 0;
+    while (at < srcset.size() && (depth > 0 || srcset[at] != ',')) {
+      if (srcset[at] == '(') ++depth;
+      if (srcset[at] == ')' && depth > 0) --depth;
+      ++at;
+    }
+  }
+  return urls;
+}
+
 // Collects the edits of one document.
 class Planner {
  public:
@@ -94,24 +149,49 @@ class Planner {
   // attributes' url()s, nothing that makes a section.
   Planner(std::string_view html, const std::string& name, SectionHooks& hooks,
           SectionPlan* plan, bool pictures_only = false)
-      : html_(html), name_(name), hooks_(hooks), plan_(plan),
+      : html_(html), name_(name), base_(name), hooks_(hooks), plan_(plan),
         pictures_only_(pictures_only) {}
 
+  // Takes the document's first <base href> inside the book as what its
+  // references resolve against.
+  void FindBase(const GumboNode& root);
   void PlanHead(const GumboNode& head);
   // Plans the elements inside node (the body, or the whole document).
   void PlanBody(const GumboNode& body);
 
  private:
+  // A reference to ids of the document, changed once every id is known.
+  struct IdReference {
+    enum class Form { kStyle, kCss, kHash, kList };
+    const GumboAttribute* attribute;
+    Form form;
+  };
+  // A <style> or a style sheet's <link>, handed to the hooks in order once
+  // every id is known.
+  struct StyleElement {
+    std::string sheet;      // a link's sheet, or empty for a <style>
+    std::string_view text;  // a <style>'s text
+    std::string_view media;
+    std::size_t begin = 0;  // the element's bytes, taken out of the body
+    std::size_t end = 0;
+    bool in_body = false;
+  };
+
   void PlanAttributes(const GumboElement& element);
-  // Hand a <style> or a <link> to a style sheet to the hooks; true when it
-  // was one, and then (in the body) it is taken out of the section.
+  // A <style> or a <link> to a style sheet is held for the hooks; true when
+  // it was one, and then (in the body) it is taken out of the section.
   bool PlanStyleElement(const GumboElement& element, bool in_body);
   bool PlanStyleSheetLink(const GumboElement& element, bool in_body);
   void PlanSelfClosed(const GumboElement& element);
-  void PlanId(const GumboAttribute& attribute);
+  void PlanId(const GumboAttribute& attribute, const std::string& id);
   void PlanLink(const GumboAttribute& attribute);
-  void PlanEmbed(const GumboAttribute& attribute);
-  void PlanStyleAttribute(const GumboAttribute& attribute);
+  void PlanEmbed(const GumboAttribute& attribute, std::size_t largest);
+  void PlanSrcset(const GumboAttribute& attribute);
+  void PlanStyleElements();
+  void PlanIdReferences();
+  std::string IdReferenceValue(const IdReference& reference);
+  std::string FollowIdUrls(const std::string& css);
+  std::string FollowId(std::string_view id);
   bool InBody(std::size_t offset) const {
     return offset >= plan_->body_begin && offset < plan_->body_end;
   }
@@ -119,9 +199,12 @@ class Planner {
 
   std::string_view html_;
   const std::string& name_;
+  std::string base_;  // what references to other files resolve against
   SectionHooks& hooks_;
   SectionPlan* plan_;
   bool pictures_only_;
+  std::vector<IdReference> id_references_;
+  std::vector<StyleElement> style_elements_;
   // Tags already planned: gumbo may give one source tag to several elements
   // (a formatting element reopened after a misnested end tag).
   std::unordered_set<const char*> seen_tags_;
@@ -160,6 +243,12 @@ void Planner::PlanBody(const GumboNode& body) {
           (PlanStyleElement(element, true) || PlanStyleSheetLink(element, true))) {
         continue;
       }
+      if (!pictures_only_ && IsHtmlElement(element, GUMBO_TAG_BASE)) {
+        std::size_t begin = OffsetOf(element.original_tag.data, html_);
+        Add(SectionEdit{SectionEdit::Kind::kReplace, begin,
+                        begin + element.original_tag.length, "", "", "", 0});
+        continue;
+      }
       PlanAttributes(element);
       if (!pictures_only_) PlanSelfClosed(element);
     }
@@ -167,6 +256,8 @@ void Planner::PlanBody(const GumboNode& body) {
       pending.push_back(static_cast<const GumboNode*>(element.children.data[i - 1]));
     }
   }
+  PlanStyleElements();
+  PlanIdReferences();
   std::sort(plan_->edits.begin(), plan_->edits.end(),
             [](const SectionEdit& a, const SectionEdit& b) {
               return a.begin < b.begin || (a.begin == b.begin && a.end < b.end);
@@ -182,9 +273,13 @@ bool Planner::PlanStyleElement(const GumboElement& element, bool in_body) {
   std::size_t end = element.end_pos.offset + element.original_end_tag.length;
   if (element.end_pos.offset < text_begin || end > html_.size()) return false;
   if (in_body && end > plan_->body_end) return false;
-  hooks_.AddStyleText(html_.substr(text_begin, element.end_pos.offset - text_begin),
-                      AttributeValue(element, "media"));
-  if (in_body) Add(SectionEdit{SectionEdit::Kind::kReplace, begin, end, "", "", ""});
+  StyleElement style;
+  style.text = html_.substr(text_begin, element.end_pos.offset - text_begin);
+  style.media = AttributeValue(element, "media");
+  style.begin = begin;
+  style.end = end;
+  style.in_body = in_body;
+  style_elements_.push_back(std::move(style));
   return true;
 }
 
@@ -196,31 +291,62 @@ bool Planner::PlanStyleSheetLink(const GumboElement& element, bool in_body) {
     return false;
   }
   std::optional<BookReference> sheet =
-      ResolveBookReference(name_, AttributeValue(element, "href"));
+      ResolveBookReference(base_, AttributeValue(element, "href"));
   if (!sheet || AttributeValue(element, "href").empty()) return false;
-  if (!hooks_.AddStyleSheet(sheet->name, AttributeValue(element, "media"))) {
-    return false;
-  }
-  std::size_t begin = OffsetOf(element.original_tag.data, html_);
-  if (in_body) {
-    Add(SectionEdit{SectionEdit::Kind::kReplace, begin,
-                    begin + element.original_tag.length, "", "", ""});
-  }
+  StyleElement link;
+  link.sheet = sheet->name;
+  link.media = AttributeValue(element, "media");
+  link.begin = OffsetOf(element.original_tag.data, html_);
+  link.end = link.begin + element.original_tag.length;
+  link.in_body = in_body;
+  style_elements_.push_back(std::move(link));
   return true;
 }
 
+// The style sheets go to the hooks in the document's order; a sheet that
+// cannot be read keeps its link.
+void Planner::PlanStyleElements() {
+  for (const StyleElement& style : style_elements_) {
+    if (style.sheet.empty()) {
+      hooks_.AddStyleText(FollowIdUrls(std::string(style.text)), style.media, base_);
+    } else if (!hooks_.AddStyleSheet(style.sheet, style.media)) {
+      continue;
+    }
+    if (style.in_body) {
+      Add(SectionEdit{SectionEdit::Kind::kReplace, style.begin, style.end, "",
+                      "", "", 0});
+    }
+  }
+}
+
 void Planner::PlanAttributes(const GumboElement& element) {
+  using Form = IdReference::Form;
   bool html = element.tag_namespace == GUMBO_NAMESPACE_HTML;
   bool svg = element.tag_namespace == GUMBO_NAMESPACE_SVG;
+  // An <a> whose name and id agree is one target: both get the same id.
+  const GumboAttribute* id = Attribute(element, "id");
+  std::optional<std::string> new_id;
+  if (id != nullptr && id->original_name.length > 0 && !pictures_only_) {
+    new_id = hooks_.TakeId(id->value);
+  }
   for (unsigned i = 0; i < element.attributes.length; ++i) {
     const auto& attribute =
         *static_cast<const GumboAttribute*>(element.attributes.data[i]);
     std::string_view name = attribute.name;
     if (attribute.original_name.length == 0) continue;
     if (name == "id") {
-      if (!pictures_only_) PlanId(attribute);
+      if (new_id) PlanId(attribute, *new_id);
     } else if (name == "style") {
-      PlanStyleAttribute(attribute);
+      id_references_.push_back({&attribute, Form::kStyle});
+    } else if (pictures_only_ && !(name == "src" || name == "poster" ||
+                                   name == "background" || name == "href" ||
+                                   name == "srcset" || name == "data")) {
+      continue;
+    } else if (html && name == "name" && element.tag == GUMBO_TAG_A) {
+      if (pictures_only_) continue;
+      PlanId(attribute, new_id && std::string_view(id->value) == attribute.value
+                            ? *new_id
+                            : hooks_.TakeId(attribute.value));
     } else if (name == "href" &&
                ((html && (element.tag == GUMBO_TAG_A || element.tag == GUMBO_TAG_AREA)) ||
                 (svg && element.tag == GUMBO_TAG_A))) {
@@ -230,7 +356,21 @@ void Planner::PlanAttributes(const GumboElement& element) {
                (html && name == "poster" && element.tag == GUMBO_TAG_VIDEO) ||
                (html && name == "background") ||
                (svg && name == "href" && element.tag == GUMBO_TAG_IMAGE)) {
-      PlanEmbed(attribute);
+      PlanEmbed(attribute, 0);
+    } else if (html && name == "srcset" &&
+               (element.tag == GUMBO_TAG_IMG || element.tag == GUMBO_TAG_SOURCE)) {
+      PlanSrcset(attribute);
+    } else if (html && ((name == "src" && IsMediaElement(element.tag)) ||
+                        (name == "data" && element.tag == GUMBO_TAG_OBJECT))) {
+      PlanEmbed(attribute, kLargestMedia);
+    } else if (pictures_only_) {
+      continue;
+    } else if (svg && name == "href") {
+      id_references_.push_back({&attribute, Form::kHash});
+    } else if (svg && IsSvgPaintAttribute(name)) {
+      id_references_.push_back({&attribute, Form::kCss});
+    } else if (html && IsIdListAttribute(name)) {
+      id_references_.push_back({&attribute, Form::kList});
     }
   }
 }
@@ -253,14 +393,16 @@ SectionEdit NewValueEdit(const GumboAttribute& attribute, std::string_view html,
   return edit;
 }
 
-void Planner::PlanId(const GumboAttribute& attribute) {
-  std::string id = hooks_.TakeId(attribute.value);
+void Planner::PlanId(const GumboAttribute& attribute, const std::string& id) {
   if (id != attribute.value) Add(NewValueEdit(attribute, html_, id));
 }
 
 void Planner::PlanLink(const GumboAttribute& attribute) {
+  std::string_view value = attribute.value;
+  // A fragment alone stays in the document, whatever its <base> says.
+  bool own = value.empty() || value[0] == '#';
   std::optional<BookReference> target =
-      ResolveBookReference(name_, attribute.value);
+      ResolveBookReference(own ? name_ : base_, value);
   if (!target || !hooks_.IsBookDocument(target->name)) return;
   SectionEdit edit = AttributeEdit(attribute, html_, SectionEdit::Kind::kLink);
   edit.name = target->name;
@@ -268,18 +410,119 @@ void Planner::PlanLink(const GumboAttribute& attribute) {
   Add(std::move(edit));
 }
 
-void Planner::PlanEmbed(const GumboAttribute& attribute) {
+void Planner::PlanEmbed(const GumboAttribute& attribute, std::size_t largest) {
   std::optional<BookReference> file =
-      ResolveBookReference(name_, attribute.value);
+      ResolveBookReference(base_, attribute.value);
   if (!file || file->name == name_) return;
   SectionEdit edit = AttributeEdit(attribute, html_, SectionEdit::Kind::kEmbed);
   edit.name = file->name;
+  edit.largest = largest;
   Add(std::move(edit));
 }
 
-void Planner::PlanStyleAttribute(const GumboAttribute& attribute) {
-  std::string css = hooks_.EmbedCssUrls(attribute.value);
-  if (css != attribute.value) Add(NewValueEdit(attribute, html_, css));
+// Each candidate's URL in place.  Only a quoted value written without
+// character references is changed, where the bytes are the value.
+void Planner::PlanSrcset(const GumboAttribute& attribute) {
+  const GumboStringPiece& raw = attribute.original_value;
+  if (raw.length < 2 || (raw.data[0] != '"' && raw.data[0] != '\'')) return;
+  std::string_view inside(raw.data + 1, raw.length - 2);
+  if (inside.find('&') != std::string_view::npos) return;
+  std::size_t offset = OffsetOf(raw.data, html_) + 1;
+  for (const auto& [begin, end] : SrcsetUrls(inside)) {
+    std::optional<BookReference> file =
+        ResolveBookReference(base_, inside.substr(begin, end - begin));
+    if (!file || file->name == name_) continue;
+    SectionEdit edit;
+    edit.kind = SectionEdit::Kind::kEmbedUri;
+    edit.begin = offset + begin;
+    edit.end = offset + end;
+    edit.name = file->name;
+    Add(std::move(edit));
+  }
+}
+
+// The new id of a reference to `id` of the document, or id itself.
+std::string Planner::FollowId(std::string_view id) {
+  if (pictures_only_) return std::string(id);
+  std::optional<std::string> found = hooks_.FindId(id);
+  return found ? *found : std::string(id);
+}
+
+// css with each url(#id) following its id.
+std::string Planner::FollowIdUrls(const std::string& css) {
+  if (pictures_only_ || css.find('#') == std::string::npos) return css;
+  return RewriteCssUrls(css, [this](std::string_view url, bool is_import)
+                                 -> std::optional<std::string> {
+    if (is_import || url.empty() || url[0] != '#') return std::nullopt;
+    std::string id = FollowId(url.substr(1));
+    if (id == url.substr(1) || id.find_first_of("\"\\\n\r\f") != std::string::npos) {
+      return std::nullopt;
+    }
+    return "#" + id;
+  });
+}
+
+std::string Planner::IdReferenceValue(const IdReference& reference) {
+  using Form = IdReference::Form;
+  std::string_view value = reference.attribute->value;
+  switch (reference.form) {
+    case Form::kStyle:
+      return FollowIdUrls(hooks_.EmbedCssUrls(value, base_));
+    case Form::kCss:
+      return FollowIdUrls(std::string(value));
+    case Form::kHash:
+      if (value.empty() || value[0] != '#') return std::string(value);
+      return "#" + FollowId(value.substr(1));
+    case Form::kList:
+      break;
+  }
+  std::string list;
+  std::size_t at = 0;
+  while (at < value.size()) {
+    std::size_t end = at;
+    while (end < value.size() && !IsHtmlSpace(value[end])) ++end;
+    if (end > at) list += FollowId(value.substr(at, end - at));
+    for (at = end; at < value.size() && IsHtmlSpace(value[at]); ++at) list += value[at];
+  }
+  return list;
+}
+
+// Every id of the document is known now.
+void Planner::PlanIdReferences() {
+  for (const IdReference& reference : id_references_) {
+    std::string value = IdReferenceValue(reference);
+    if (value != reference.attribute->value) {
+      Add(NewValueEdit(*reference.attribute, html_, value));
+    }
+  }
+}
+
+void Planner::FindBase(const GumboNode& root) {
+  if (!HoldsStartTag(html_, "base")) return;
+  std::vector<const GumboNode*> pending = {&root};
+  while (!pending.empty()) {
+    const GumboNode* node = pending.back();
+    pending.pop_back();
+    if (node->type != GUMBO_NODE_ELEMENT) continue;
+    const GumboElement& element = node->v.element;
+    if (IsHtmlElement(element, GUMBO_TAG_BASE)) {
+      const GumboAttribute* href = Attribute(element, "href");
+      if (href == nullptr) continue;
+      std::optional<BookReference> base = ResolveBookReference(name_, href->value);
+      if (!base) return;  // a base outside the book: references stay
+      // A base that names a folder resolves what follows it inside that folder.
+      std::string_view value = href->value;
+      base_ = base->name;
+      if (!value.empty() && value.back() == '/' && !base_.empty() &&
+          base_.back() != '/') {
+        base_ += '/';
+      }
+      return;
+    }
+    for (unsigned i = element.children.length; i > 0; --i) {
+      pending.push_back(static_cast<const GumboNode*>(element.children.data[i - 1]));
+    }
+  }
 }
 
 // <div/> in XHTML is an empty div; HTML would keep it open, so it is closed
@@ -293,8 +536,10 @@ void Planner::PlanSelfClosed(const GumboElement& element) {
   GumboStringPiece tag_name = element.original_tag;
   gumbo_tag_from_original_text(&tag_name);
   std::size_t end = OffsetOf(element.original_tag.data, html_) + tag.size();
-  Add(SectionEdit{SectionEdit::Kind::kReplace, end, end,
-                  "</" + std::string(tag_name.data, tag_name.length) + ">", "", ""});
+  std::string close = "</" + std::string(tag_name.data, tag_name.length) + ">";
+  if (html_.substr(end, close.size()) == close) return;  // closed already
+  Add(SectionEdit{SectionEdit::Kind::kReplace, end, end, std::move(close), "",
+                  "", 0});
 }
 
 const GumboNode* ChildElement(const GumboNode& parent, GumboTag tag) {
@@ -352,6 +597,7 @@ void FindBodyRange(const GumboNode& root, const GumboNode& body,
 }
 
 void TakeSectionAttributes(const GumboElement& element, SectionHooks& hooks,
+                           const std::string& base,
                            SectionAttributes* attributes) {
   if (const GumboAttribute* dir = Attribute(element, "dir")) {
     attributes->dir = dir->value;
@@ -365,7 +611,7 @@ void TakeSectionAttributes(const GumboElement& element, SectionHooks& hooks,
   }
   if (const GumboAttribute* style = Attribute(element, "style")) {
     if (!attributes->style.empty()) attributes->style += "; ";
-    attributes->style += hooks.EmbedCssUrls(style->value);
+    attributes->style += hooks.EmbedCssUrls(style->value, base);
   }
 }
 
@@ -401,9 +647,10 @@ SectionPlan PlanSection(const ParsedHtml& document, const std::string& name,
   const GumboNode* body = ChildElement(*root, GUMBO_TAG_BODY);
   if (body != nullptr) {
     FindBodyRange(*root, *body, html, &plan);
-    TakeSectionAttributes(root->v.element, hooks, &plan.attributes);
-    TakeSectionAttributes(body->v.element, hooks, &plan.attributes);
+    TakeSectionAttributes(root->v.element, hooks, name, &plan.attributes);
+    TakeSectionAttributes(body->v.element, hooks, name, &plan.attributes);
     Planner planner(html, name, hooks, &plan);
+    planner.FindBase(*root);
     if (const GumboNode* head = ChildElement(*root, GUMBO_TAG_HEAD)) {
       planner.PlanHead(*head);
     }

@@ -7,23 +7,36 @@
 //
 // - the body's content is what goes into the section; the section keeps the
 //   <html> and <body> elements' dir, lang (or xml:lang), class and style;
-// - every id attribute is passed through SectionHooks::TakeId, and changed
-//   where the id to write differs;
+// - every id attribute, and the name of every <a name>, is passed through
+//   SectionHooks::TakeId, and changed where the id to write differs;
 // - links (a and area href, SVG a href) to a document of the book become
 //   link edits, to be filled in when the whole book is known;
 // - pictures (img and input src, video poster, background attributes, SVG
-//   image href) become embed edits;
+//   image href, every srcset candidate of img and source) become embed
+//   edits, and so do media (video, audio, source and track src, object
+//   data, embed src) of at most kLargestMedia bytes;
+// - every reference to an id of the document follows the id's new name,
+//   once the whole document has been walked: url(#id) in style attributes,
+//   <style> elements and SVG presentation attributes (fill, stroke,
+//   clip-path, mask, filter, marker-*), SVG href="#id" (use, gradients,
+//   textPath...), and the id lists of for, headers, list, form, itemref and
+//   aria-labelledby, aria-describedby, aria-controls, aria-owns and the like;
 // - style attributes have their url()s replaced through the hooks;
-// - <link rel="stylesheet"> and <style> elements are handed to the hooks and
-//   taken out of the section;
+// - <link rel="stylesheet"> and <style> elements are handed to the hooks, in
+//   the order the document has them, and taken out of the section;
+// - the document's first <base href> (one inside the book) is what its
+//   references to other files resolve against; a reference of a fragment
+//   alone stays in the document itself; <base> elements are taken out;
 // - an XHTML self-closed element that HTML does not close by itself
-//   (<a id="x"/>, <div/>) is closed right after its tag, as XHTML means it.
+//   (<a id="x"/>, <div/>) is closed right after its tag, as XHTML means it
+//   (unless the text already closes it there: xhtml_reading.h).
 
 #ifndef LEAFWRIGHT_CONVERSION_COMPLETE_SECTION_REWRITER_H_
 #define LEAFWRIGHT_CONVERSION_COMPLETE_SECTION_REWRITER_H_
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,17 +56,31 @@ class SectionHooks {
   // A style sheet of the book, linked from the document, for the given media
   // (empty for all).  False when it cannot be read: the link then stays.
   virtual bool AddStyleSheet(const std::string& name, std::string_view media) = 0;
-  // The text of a <style> element of the document.
-  virtual void AddStyleText(std::string_view css, std::string_view media) = 0;
-  // css (found in the document) with its url()s embedded.
-  virtual std::string EmbedCssUrls(std::string_view css) = 0;
+  // The text of a <style> element of the document, whose url()s resolve
+  // against the root-relative name base.
+  virtual void AddStyleText(std::string_view css, std::string_view media,
+                            const std::string& base) = 0;
+  // css (found in the document) with its url()s, resolved against base,
+  // embedded.
+  virtual std::string EmbedCssUrls(std::string_view css,
+                                   const std::string& base) = 0;
+  // The id written for the document's first element that had `id`, once
+  // TakeId has seen the whole document; nothing when it has none.
+  virtual std::optional<std::string> FindId(std::string_view id) {
+    return std::string(id);
+  }
 };
+
+// Media files (video, audio, their sources and tracks, objects, embeds)
+// larger than this stay named as they were rather than fill the book.
+constexpr std::size_t kLargestMedia = 16u << 20;
 
 struct SectionEdit {
   enum class Kind {
     kReplace,  // bytes [begin, end) become text
     kEmbed,    // attribute [begin, end) becomes text="data:..." of file name
     kLink,     // attribute [begin, end) becomes text="#..." for name#fragment
+    kEmbedUri, // bytes [begin, end) (a URL) become a data: URI of file name
   };
   Kind kind = Kind::kReplace;
   std::size_t begin = 0;
@@ -61,6 +88,8 @@ struct SectionEdit {
   std::string text;      // kReplace: the new bytes; others: the attribute name
   std::string name;      // kEmbed, kLink: the root-relative file name
   std::string fragment;  // kLink: the fragment, empty for none
+  // kEmbed, kEmbedUri: a file larger than this stays as it was; 0: any size.
+  std::size_t largest = 0;
 };
 
 // The attributes that the section keeps of <html> and <body>, decoded.
