@@ -53,8 +53,9 @@ std::string FolderOf(const std::string& path) {
 class CompleteBookWriter : public SectionHooks {
  public:
   CompleteBookWriter(BookSource& source, const BookDocuments& documents,
-                     const BookContext& book)
-      : source_(source),
+                     const BookContext& book, Reporter* progress)
+      : progress_(progress),
+        source_(source),
         documents_(documents),
         book_(book),
         styles_(source, FolderOf(book.output_file_name), &uris_),
@@ -70,14 +71,16 @@ class CompleteBookWriter : public SectionHooks {
       ParseAhead parsed(source_, documents_);
       for (std::size_t i = 0; i < documents_.size(); ++i) {
         SpoolSection(static_cast<int>(i), *parsed.Next());
+        if (progress_) {
+          ReportProgress(*progress_, i + 1, documents_.size(), sections_.size());
+        }
       }
     }
     output.WriteText("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n");
-    output.WriteText("<title>" + EscapeHtml(book_.author) + " - " +
-                     EscapeHtml(book_.title) + "</title>\n");
+    output.WriteText("<title>" + BookTitleText(book_) + "</title>\n");
     styles_.WriteTo(output);
     output.WriteText("</head>\n<body>\n");
-    output.WriteText("<h2 align=center>" + EscapeHtml(book_.author) + "</h2>\n");
+    output.WriteText(AuthorHeading(book_));
     output.WriteText("<h3 align=center>" + EscapeHtml(book_.title) + "</h3>\n");
     CopySections(output);
     output.WriteText("</body>\n</html>\n");
@@ -107,6 +110,7 @@ class CompleteBookWriter : public SectionHooks {
   void WriteLink(const SectionEdit& edit);
   std::string LinkValue(int target, const std::string& fragment) const;
 
+  Reporter* progress_;
   BookSource& source_;
   const BookDocuments& documents_;
   const BookContext& book_;
@@ -267,7 +271,7 @@ ConversionOutcome ConvertCompletePackage(BookSource& source,
                                          const BookContext& book,
                                          Reporter& reporter) {
   if (contents.documents.empty()) {
-    return RejectWrongFormat(input, output, reporter);
+    return RejectWrongFormat(input, output, reporter, kNoContentDocument);
   }
   input.CloseText();
   // Each package name is joined to the package's folder once, however many
@@ -281,14 +285,15 @@ ConversionOutcome ConvertCompletePackage(BookSource& source,
       // A name that no file can have stops the book here.
       if (!name || name->size() >= kLongestBookName) {
         RaiseFatalStop("Fatal error! Unable to open file: " +
-                       source.DisplayName(package_folder + *document));
+                           source.DisplayName(package_folder + *document),
+                       name ? FailureReason(206) : kOutsideTheBook);
       }
       found = joined.emplace(document.operator->(),
                              names.AddName(std::move(*name))).first;
     }
     names.Append(found->second);
   }
-  WriteCompleteBook(source, names, book, output);
+  WriteCompleteBook(source, names, book, output, &reporter);
   return ReportSuccess(output, book, reporter);
 }
 
@@ -298,7 +303,7 @@ ConversionOutcome ConvertCompleteFolderPackage(TextFile& input,
                                                Reporter& reporter) {
   std::string package_text = ReadPackageText(input, kPackageSizeLimit + 1);
   if (package_text.size() > kPackageSizeLimit) {
-    return RejectWrongFormat(input, output, reporter);
+    return RejectWrongFormat(input, output, reporter, kPackageTooLarge);
   }
   // The book's root is the package's folder, or for an unpacked EPUB the
   // folder that holds META-INF.
@@ -310,8 +315,9 @@ ConversionOutcome ConvertCompleteFolderPackage(TextFile& input,
 }
 
 void WriteCompleteBook(BookSource& source, const BookDocuments& documents,
-                       const BookContext& book, TextFile& output) {
-  CompleteBookWriter(source, documents, book).Write(output);
+                       const BookContext& book, TextFile& output,
+                       Reporter* progress) {
+  CompleteBookWriter(source, documents, book, progress).Write(output);
 }
 
 }  // namespace leafwright

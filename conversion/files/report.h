@@ -16,11 +16,20 @@
 // Inside the conversion code a fatal failure is raised with RaiseFatalStop:
 // the conversion unwinds (its files are released, a half-written output is
 // discarded) and the driver then calls Reporter::FatalStop with the text.
+//
+// Progress and cancelling.  The modes call ReportProgress once per page or
+// content document; the reporter hears how far the conversion is and may ask
+// it to stop.  A conversion asked to stop unwinds as a fatal stop does (its
+// output is discarded, an old file at the output's name keeps its bytes)
+// and ends as cancelled, without a message.  The modes never know who
+// listens: the window shows a progress bar, the command line a line on a
+// terminal, the tests count.
 
 #ifndef LEAFWRIGHT_CONVERSION_FILES_REPORT_H_
 #define LEAFWRIGHT_CONVERSION_FILES_REPORT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,6 +47,16 @@ class Reporter {
   // returns; others (the command line, tests) may, and the driver then ends
   // the conversion without doing anything further.
   virtual void FatalStop(const std::string& text) = 0;
+
+  // How far the conversion is: done pages or documents of total (0 when the
+  // total is not known ahead, as for a page chain), and the bytes written to
+  // the output so far.  Called from the thread that runs the conversion.
+  virtual void Progress(std::size_t /*done*/, std::size_t /*total*/,
+                        std::uint64_t /*bytes*/) {}
+
+  // True when the conversion should stop at its next step.  May be called
+  // from the thread that runs the conversion while another asks to cancel.
+  virtual bool CancelRequested() { return false; }
 };
 
 // Keeps every message in the order the conversion gave them, for a caller
@@ -60,6 +79,15 @@ class RecordingReporter : public Reporter {
 struct FatalStopRequest {
   std::string message;
 };
+
+// Thrown by ReportProgress when the reporter asks the conversion to stop;
+// caught by the driver only.
+struct CancelRequest {};
+
+// Tells the reporter how far the conversion is, then abandons the conversion
+// (CancelRequest) when the reporter asks it to stop.
+void ReportProgress(Reporter& reporter, std::size_t done, std::size_t total,
+                    std::uint64_t bytes);
 
 // The longest fatal message shown whole: its text and a path that the file
 // system could open.  A longer message names a path that no file can have.
