@@ -35,6 +35,16 @@
 
 namespace leafwright {
 
+// first, then LF and reason when there is a reason; first alone otherwise.
+std::string WithReason(const std::string& first, const std::string& reason);
+
+// The message's first line and its reason (empty when it has none).
+struct MessageLines {
+  std::string first;
+  std::string reason;
+};
+MessageLines SplitReason(const std::string& message);
+
 class Reporter {
  public:
   virtual ~Reporter() = default;
@@ -60,18 +70,22 @@ class Reporter {
 };
 
 // Keeps every message in the order the conversion gave them, for a caller
-// that looks at them afterwards (tests, the fuzz targets).
+// that looks at them afterwards (tests, the fuzz targets): each message's
+// first line, and apart from it its reason.
 class RecordingReporter : public Reporter {
  public:
   void ReportMessage(const std::string& text) override {
-    messages.push_back(text);
+    MessageLines lines = SplitReason(text);
+    messages.push_back(lines.first);
+    reasons.push_back(lines.reason);
   }
   void FatalStop(const std::string& text) override {
-    messages.push_back(text);
-    fatal_messages.push_back(text);
+    ReportMessage(text);
+    fatal_messages.push_back(messages.back());
   }
 
   std::vector<std::string> messages;        // every message, fatal ones too
+  std::vector<std::string> reasons;         // each message's reason, or ""
   std::vector<std::string> fatal_messages;  // those given to FatalStop
 };
 
@@ -93,15 +107,6 @@ void ReportProgress(Reporter& reporter, std::size_t done, std::size_t total,
 // system could open.  A longer message names a path that no file can have.
 constexpr std::size_t kFatalMessageLimit = 64 + 4096;
 
-// first, then LF and reason when there is a reason; first alone otherwise.
-std::string WithReason(const std::string& first, const std::string& reason);
-
-// The message's first line and its reason (empty when it has none).
-struct MessageLines {
-  std::string first;
-  std::string reason;
-};
-MessageLines SplitReason(const std::string& message);
 
 // Abandons the running conversion with a fatal message.  A message longer
 // than kFatalMessageLimit is cut there (not inside a UTF-8 character) and

@@ -223,7 +223,9 @@ int TextFile::OpenForReading() {
   // Only a regular file has an end: a FIFO, a device or a socket would keep
   // the conversion waiting or reading forever.
   if (!S_ISREG(st.st_mode)) {
-    return Refuse(kNotARegularFile, "not a regular file");
+    return Refuse(kNotARegularFile, S_ISDIR(st.st_mode)
+                                        ? SystemErrorText(EISDIR)
+                                        : "not a regular file");
   }
   int flags = fcntl(fd_, F_GETFL);
   if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
