@@ -289,6 +289,8 @@ void TFrameForm::CreateControls() {
                    QRect(115, 204, 721, 24));
   Label4->setBuddy(Edit1);
   Label5->setBuddy(Edit2);
+  Label4->adjustSize();  // the '&' shows as an underline, not a character
+  Label5->adjustSize();
   Button2 = MakeButton(Panel1, "Button2", "Save file &as...",
                        QRect(283, 248, 300, 49));
   Label3 =
