@@ -11,7 +11,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QMimeData>
 #include <QScreen>
+#include <QSettings>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -120,6 +123,15 @@ class FrameFormTest : public QObject {
   void fileFailureShowsErrorBox_data();
   void fileFailureShowsErrorBox();
   void readFailureDuringConversionShowsErrorBox();
+
+  void twoBooksInARow();
+  void replaceIsAsked();
+  void cancelMidwayLeavesNothing();
+  void closeDuringConversionAsks();
+  void dropSelects();
+  void longPathsAreElided();
+  void settingsAreRemembered();
+  void bookNamedAtStart();
 
  private:
   TFrameForm& form() { return window_->form; }
@@ -873,6 +885,259 @@ void FrameFormTest::readFailureDuringConversionShowsErrorBox() {
   QCOMPARE(
       QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
       QStringList{"cover.html"});
+}
+
+// Two books in a row each land in their own default file under their own
+// names; the first keeps its bytes, and nothing is asked.
+void FrameFormTest::twoBooksInARow() {
+  QTemporaryDir folder;
+  QVERIFY(CopyFolder(ExamplesFolder(), folder.path()));
+  const QString first = folder.filePath(
+      "package/Tomas Fern - A Small Book of Leaves.html");
+  SelectInput(folder.filePath("package/book.opf"));
+  QCOMPARE(form().Edit1->text(), QString("Tomas Fern"));
+  Convert();
+  const QByteArray first_bytes = ReadFile(first);
+  QVERIFY(!first_bytes.isEmpty());
+
+  // The chain names no author or title: the boxes are empty, and the book
+  // is named after its folder.
+  SelectInput(folder.filePath("chain/cover.html"));
+  QCOMPARE(form().Edit1->text(), QString());
+  QCOMPARE(form().Edit2->text(), QString());
+  Convert();
+  const QString second = folder.filePath("chain/chain.html");
+  QCOMPARE(dialogs().messages, QStringList({"Successfully make file " + first,
+                                            "Successfully make file " + second}));
+  QCOMPARE(dialogs().successes, QStringList({first, second}));
+  QCOMPARE(dialogs().questions, QStringList());
+  QCOMPARE(ReadFile(first), first_bytes);
+  const QByteArray second_bytes = ReadFile(second);
+  // No instruction text becomes an author or a title.
+  QVERIFY(!second_bytes.contains("Type here"));
+  QVERIFY(!second_bytes.contains("<h2"));
+  QVERIFY(second_bytes.contains("<title>chain</title>"));
+
+  // The command line without -a and -t writes the same bytes.
+  QFile::remove(second);
+  const ProgramRun tool =
+      RunProgram(ConvertToolPath(), {folder.filePath("chain/cover.html")});
+  QCOMPARE(tool.exit_status, 0);
+  QCOMPARE(ReadFile(second), second_bytes);
+}
+
+// An existing file at the output's name, the default name included, is
+// replaced only after the user agrees.
+void FrameFormTest::replaceIsAsked() {
+  QTemporaryDir folder;
+  QVERIFY(CopyFolder(ExamplesFolder(), folder.path()));
+  const QString output = folder.filePath("chain/chain.html");
+  QFile earlier(output);
+  QVERIFY(earlier.open(QIODevice::WriteOnly));
+  earlier.write("the user's own file");
+  earlier.close();
+
+  SelectInput(folder.filePath("chain/cover.html"));
+  dialogs().ask_answers.push_back(false);
+  Convert();
+  QCOMPARE(dialogs().questions.size(), 1);
+  QVERIFY2(dialogs().questions[0].startsWith("Replace \"chain.html\"?"),
+           qPrintable(dialogs().questions[0]));
+  QCOMPARE(dialogs().messages, QStringList());
+  QCOMPARE(ReadFile(output), QByteArray("the user's own file"));
+
+  dialogs().ask_answers.push_back(true);
+  Convert();
+  QCOMPARE(dialogs().questions.size(), 2);
+  QCOMPARE(dialogs().messages, QStringList{"Successfully make file " + output});
+  QVERIFY(ReadFile(output).startsWith("<!DOCTYPE"));
+
+  // A name the save dialog already asked about is not asked again.
+  ChooseOutput(output);
+  Convert();
+  QCOMPARE(dialogs().questions.size(), 2);
+  QCOMPARE(dialogs().unexpected_dialogs, 0);
+}
+
+// Cancel during a conversion: nothing is written, no temporary stays, and
+// an earlier file at the output's name keeps its bytes.
+void FrameFormTest::cancelMidwayLeavesNothing() {
+  QTemporaryDir folder;
+  QVERIFY(CopyFolder(ExamplesFolder(), folder.path()));
+  const QString output = folder.filePath("package/joined.html");
+  QFile earlier(output);
+  QVERIFY(earlier.open(QIODevice::WriteOnly));
+  earlier.write("earlier");
+  earlier.close();
+  const QStringList before =
+      QDir(folder.filePath("package")).entryList(QDir::AllEntries | QDir::Hidden);
+
+  // The real conversion, held at its first document until Cancel is
+  // pressed.
+  std::atomic<bool> first_step{false};
+  std::atomic<bool> go_on{false};
+  class Holding : public Reporter {
+   public:
+    Holding(Reporter& window, std::atomic<bool>& first_step,
+            std::atomic<bool>& go_on)
+        : window_(window), first_step_(first_step), go_on_(go_on) {}
+    void ReportMessage(const std::string& text) override {
+      window_.ReportMessage(text);
+    }
+    void FatalStop(const std::string& text) override { window_.FatalStop(text); }
+    void Progress(std::size_t done, std::size_t total,
+                  std::uint64_t bytes) override {
+      window_.Progress(done, total, bytes);
+      first_step_ = true;
+      while (!go_on_) QThread::msleep(5);
+    }
+    bool CancelRequested() override { return window_.CancelRequested(); }
+
+   private:
+    Reporter& window_;
+    std::atomic<bool>& first_step_;
+    std::atomic<bool>& go_on_;
+  };
+  std::optional<ConversionOutcome> outcome;
+  form().SetConverter([&](const ConversionRequest& request, Reporter& window) {
+    Holding holding(window, first_step, go_on);
+    outcome = ConvertBook(request, holding);
+    return *outcome;
+  });
+  SelectInput(folder.filePath("package/book.opf"));
+  ChooseOutput(output);
+  form().show();
+  form().Button3->click();
+  QTRY_VERIFY(first_step.load());
+  QTRY_COMPARE(form().ProgressBar1->value(), 1);
+  QTest::mouseClick(form().CancelButton, Qt::LeftButton);
+  go_on = true;
+  QTRY_VERIFY(!form().IsConverting());
+
+  QCOMPARE(outcome, std::optional<ConversionOutcome>(ConversionOutcome::kCancelled));
+  QCOMPARE(dialogs().messages, QStringList());
+  QCOMPARE(dialogs().error_boxes, QStringList());
+  QCOMPARE(ReadFile(output), QByteArray("earlier"));
+  QCOMPARE(QDir(folder.filePath("package"))
+               .entryList(QDir::AllEntries | QDir::Hidden),
+           before);
+  // The window goes on with its choices.
+  QVERIFY(form().OutputNameChosen);
+  QVERIFY(form().Button3->isVisible());
+}
+
+// Closing the window during a conversion asks; agreed, it cancels and then
+// closes.
+void FrameFormTest::closeDuringConversionAsks() {
+  std::atomic<bool> cancelled{false};
+  form().SetConverter([&cancelled](const ConversionRequest&, Reporter& reporter) {
+    while (!reporter.CancelRequested()) QThread::msleep(5);
+    cancelled = true;
+    return ConversionOutcome::kCancelled;
+  });
+  SelectInput("/books/first/book.opf");
+  form().show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form()));
+  form().Button3->click();
+
+  dialogs().ask_answers.push_back(false);
+  QVERIFY(!form().close());
+  QVERIFY(form().isVisible());
+  QVERIFY(form().IsConverting());
+
+  dialogs().ask_answers.push_back(true);
+  form().close();
+  QTRY_VERIFY(cancelled.load());
+  QTRY_VERIFY(!form().isVisible());
+  QCOMPARE(dialogs().questions.size(), 2);
+  QCOMPARE(dialogs().messages, QStringList());
+}
+
+// A book file dropped on the window is selected, as the open dialog does.
+void FrameFormTest::dropSelects() {
+  std::vector<std::string> asked;
+  ReadBooksFrom({{"/books/dropped/book.opf", {"Ann Author", "Dropped"}}}, asked);
+  form().Edit2->setText("typed for no book");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile("/books/dropped/book.opf")});
+  const QPoint at = form().Button3->geometry().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+  QApplication::sendEvent(&form(), &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form(), &drop);
+
+  QCOMPARE(form().InputFileName, QString("/books/dropped/book.opf"));
+  QCOMPARE(form().Memo2->toPlainText(), QString("/books/dropped/book.opf"));
+  QCOMPARE(form().Edit2->text(), QString("Dropped"));
+  QCOMPARE(form().Memo1->toPlainText(),
+           SavedAs("/books/dropped/Ann Author - Dropped.html"));
+
+  // Two files, or something that is not a file, are refused.
+  QMimeData two;
+  two.setUrls({QUrl::fromLocalFile("/a.opf"), QUrl::fromLocalFile("/b.opf")});
+  QMimeData web;
+  web.setUrls({QUrl("https://example.org/book.epub")});
+  for (QMimeData* refused : {&two, &web}) {
+    QDragEnterEvent refused_enter(at, Qt::CopyAction, refused, Qt::LeftButton,
+                                  Qt::NoModifier);
+    QApplication::sendEvent(&form(), &refused_enter);
+    QVERIFY(!refused_enter.isAccepted());
+  }
+}
+
+// A long path is elided in the middle, the whole of it in the tooltip; a
+// wider window shows more of it.
+void FrameFormTest::longPathsAreElided() {
+  const QString path = "/books/" + QString(400, 'a') + "/middle/" +
+                       QString(400, 'z') + "/cover.html";
+  SelectInput(path);
+  const QString shown = form().Memo2->toPlainText();
+  QVERIFY(shown.size() < path.size());
+  QVERIFY(shown.startsWith("/books/aaa"));
+  QVERIFY(shown.endsWith("zzz/cover.html"));
+  QVERIFY(shown.contains(QChar(0x2026)));
+  QCOMPARE(form().Memo2->toolTip(), path);
+  QCOMPARE(NextRequest().input_file_name, path.toStdString());
+
+  form().show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form()));
+  form().resize(1400, 441);
+  QTRY_COMPARE(form().Button3->width(), 1400 - 48);
+  QVERIFY(form().Memo2->toPlainText().size() > shown.size());
+}
+
+// The open dialog's folder and the kind of book are remembered between
+// runs of the program.
+void FrameFormTest::settingsAreRemembered() {
+  QTemporaryDir folder;
+  QSettings settings(folder.filePath("leafwright.ini"), QSettings::IniFormat);
+  form().UseSettings(&settings);
+  SelectInput("/books/first/cover.html");
+  ChooseOutput("/out/joined.html", TFrameForm::kCompleteBookFilter);
+
+  ScriptedDialogs dialogs;
+  WindowReporter reporter(dialogs);
+  TFrameForm next(dialogs, reporter);
+  next.UseSettings(&settings);
+  QCOMPARE(next.OpenFileDialog.directory, QString("/books/first"));
+  QCOMPARE(next.SaveDialog1.filter_index, TFrameForm::kCompleteBookFilter);
+}
+
+// "leafwright BOOK" selects BOOK at start, made absolute.
+void FrameFormTest::bookNamedAtStart() {
+  QTemporaryDir folder;
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(folder.path());
+  WindowProgram program("/opt/leafwright");
+  program.SelectBookOf({"leafwright", "book/cover.html"});
+  QDir::setCurrent(before);
+  QCOMPARE(program.FrameForm.InputFileName,
+           QDir(folder.path()).absoluteFilePath("book/cover.html"));
+  WindowProgram without("/opt/leafwright");
+  without.SelectBookOf({"leafwright"});
+  QCOMPARE(without.FrameForm.InputFileName, QString());
 }
 
 }  // namespace testing
