@@ -499,6 +499,8 @@ void TFrameForm::ShowProgress(qulonglong done, qulonglong total,
     ProgressBar1->setRange(0, 0);  // no end known: a busy bar
   }
   ProgressLabel->setText(ProgressText(done, total, bytes));
+  // The title shows it too, where the window is only a task bar entry.
+  setWindowTitle(QStringLiteral("Leafwright - ") + ProgressLabel->text());
 }
 
 void TFrameForm::ConversionFinished(int /*outcome*/,
@@ -529,6 +531,7 @@ void TFrameForm::SetConverting(bool converting) {
     CancelButton->setFocus();
   } else {
     busy_.reset();
+    setWindowTitle(QStringLiteral("Leafwright"));
     if (CancelButton->hasFocus() || focusWidget() == nullptr) {
       Button3->setFocus();
     }
