@@ -1,7 +1,12 @@
 // The command-line companion, run as a child process.
 
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -114,6 +119,46 @@ TEST(LeafwrightConvertTest, TheBooksOwnNamesStayInItsFolder) {
   EXPECT_EQ(std::vector<std::string>{"book"}, ListFolder(dir.path()));
   EXPECT_NE(std::string::npos,
             ReadBytes(output).find("<title>AC/DC - ../../../../tmp/x</title>"));
+}
+
+// On a terminal, standard error shows how far the book is, on one line
+// that is rewritten and cleared before the next message; elsewhere nothing
+// (the other tests see standard error without it).
+TEST(LeafwrightConvertTest, ShowsProgressOnATerminalOnly) {
+  TempDir dir;
+  std::filesystem::copy(std::string(LEAFWRIGHT_SOURCE_DIR) + "/examples/package",
+                        dir.path(), std::filesystem::copy_options::recursive);
+  const std::string tool = ConvertToolPath();
+  const std::string input = dir / "book.opf";
+  const std::string output = dir / "out.html";
+  int terminal = -1;
+  pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    execl(tool.c_str(), tool.c_str(), "-o", output.c_str(), input.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  char buffer[4096];
+  for (;;) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (poll(&ready, 1, 30000) <= 0) break;
+    ssize_t count = read(terminal, buffer, sizeof buffer);
+    if (count <= 0) break;  // the terminal closes when the tool ends
+    seen.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(terminal);
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+  for (const char* step : {"\r1 of 3 documents, ", "\r2 of 3 documents, ",
+                           "\r3 of 3 documents, "}) {
+    EXPECT_NE(std::string::npos, seen.find(step)) << seen;
+  }
+  // The line is cleared before the success message.
+  EXPECT_NE(std::string::npos,
+            seen.find("\r\x1b[KSuccessfully make file " + output)) << seen;
 }
 
 TEST(LeafwrightConvertTest, BadUsageExitsWith64AndShowsTheUsage) {
