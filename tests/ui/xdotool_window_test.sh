@@ -181,8 +181,9 @@ wait "$window_pid" 2> /dev/null
 
 # 2. A file that is no book: the message says why, the window goes on.
 # (A window of its own: under Xvfb without a window manager, a window that
-# has converted a book was seen to refuse a later drop; that is not what
-# this test is about.)
+# has shown any modal message box was seen to refuse later drops, even a
+# "You must select input file!" without a conversion; not found to be ours
+# yet, and not what this test is about.)
 start_window plain
 drop_on_window "$work/notes.epub"
 press_convert
