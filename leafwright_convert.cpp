@@ -4,13 +4,16 @@
 //
 // INPUT is the book's first file ("...cover.html", a ".opf" package or an
 // ".epub"); it is made absolute, as the window's open dialog would give it.
-// Without -a and -t the window's initial texts are used (and in their place
-// the book's own creator and title, where it names them); -o names the
-// output as the save dialog would; --complete asks for the complete book, as
-// the save dialog's "Web page, complete" filter does (an EPUB always gives
-// it).  The success message goes to standard output, every other
-// message to standard error.  Exit status: 0 success, 1 wrong format, 2 a
-// fatal stop or a file failure, 64 bad usage.
+// Without -a or -t the book's own creator or title is used where it names
+// one, as the window fills its boxes when a book is selected; no author
+// leaves the author out, no title is the book's name.  -o names the output as
+// the save dialog would, and replaces a file of that name as cp does;
+// --complete asks for the complete book, as the save dialog's "Web page,
+// complete" filter does (an EPUB always gives it).  The success message goes
+// to standard output, every other message to standard error (its reason, if
+// any, on a second line).  While the book is joined, a one-line progress is
+// shown on standard error when that is a terminal.  Exit status: 0 success,
+// 1 wrong format, 2 a fatal stop or a file failure, 64 bad usage.
 
 #include <getopt.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@
 #include <iostream>
 #include <string>
 
+#include "conversion/book/book_metadata.h"
 #include "conversion/driver.h"
 #include "conversion/files/interrupt_cleanup.h"
 #include "conversion/files/report.h"
@@ -43,13 +47,15 @@ const char kHelp[] =
     "\"...cover.html\",\n"
     "                      an OEB/OPF package \"*.opf\" or an EPUB "
     "\"*.epub\"\n"
-    "  -a, --author AUTHOR the author (default: the book's creator, else\n"
-    "                      \"Type here book author\")\n"
-    "  -t, --title TITLE   the title (default: the book's title, else\n"
-    "                      \"Type here book title\")\n"
+    "  -a, --author AUTHOR the author (default: the book's creator, else "
+    "none)\n"
+    "  -t, --title TITLE   the title (default: the book's title, else the "
+    "book's\n"
+    "                      name: the .epub's name or the book's folder's)\n"
     "  -o, --output OUTPUT the joined book's file name (default: in the "
     "book's\n"
-    "                      folder, \"AUTHOR - TITLE.html\")\n"
+    "                      folder, \"AUTHOR - TITLE.html\", or "
+    "\"TITLE.html\")\n"
     "      --complete      the complete book: one file whose pictures, "
     "styles and\n"
     "                      links work wherever it is saved (always for an "
@@ -61,17 +67,44 @@ const char kHelp[] =
     "usage.\n";
 
 // Prints the success message to standard output and every other message to
-// standard error, one line each.
+// standard error, a message with a reason as two lines.  On a terminal,
+// standard error also shows a progress line, rewritten in place and cleared
+// before any message.
 class StreamReporter : public leafwright::Reporter {
  public:
+  explicit StreamReporter(bool show_progress) : show_progress_(show_progress) {}
+  ~StreamReporter() override { ClearProgress(); }
+
   void ReportMessage(const std::string& text) override {
+    ClearProgress();
     bool success = text.compare(0, leafwright::kSuccessMessage.size(),
                                 leafwright::kSuccessMessage) == 0;
     (success ? std::cout : std::cerr) << text << std::endl;
   }
   void FatalStop(const std::string& text) override {
+    ClearProgress();
     std::cerr << text << std::endl;
   }
+  void Progress(std::size_t done, std::size_t total,
+                std::uint64_t bytes) override {
+    if (!show_progress_) return;
+    std::string line = std::to_string(done);
+    line += total > 0 ? " of " + std::to_string(total) + " documents"
+                      : (done == 1 ? " page" : " pages");
+    line += ", " + std::to_string(bytes / 1024) + " KB written";
+    std::cerr << "\r" << line << "\x1b[K" << std::flush;
+    progress_shown_ = true;
+  }
+
+ private:
+  void ClearProgress() {
+    if (!progress_shown_) return;
+    std::cerr << "\r\x1b[K" << std::flush;
+    progress_shown_ = false;
+  }
+
+  bool show_progress_;
+  bool progress_shown_ = false;
 };
 
 std::string MakeAbsolute(const std::string& path) {
@@ -91,7 +124,8 @@ int ExitStatusOf(leafwright::ConversionOutcome outcome) {
     case leafwright::ConversionOutcome::kSucceeded: return kExitSuccess;
     case leafwright::ConversionOutcome::kWrongFormat: return kExitWrongFormat;
     case leafwright::ConversionOutcome::kNoInput: return kExitUsage;
-    case leafwright::ConversionOutcome::kFatalStop: break;
+    case leafwright::ConversionOutcome::kFatalStop:
+    case leafwright::ConversionOutcome::kCancelled: break;
   }
   return kExitFailure;
 }
@@ -111,8 +145,8 @@ int main(int argc, char** argv) {
   leafwright::SetNamedTemporariesOnly(true);
 #endif
   leafwright::ConversionRequest request;
-  request.author = leafwright::kInitialAuthor;
-  request.title = leafwright::kInitialTitle;
+  bool author_given = false;
+  bool title_given = false;
 
   enum { kVersionOption = 1000, kCompleteOption };
   const option options[] = {
@@ -129,8 +163,14 @@ int main(int argc, char** argv) {
   while ((option_char = getopt_long(argc, argv, "a:t:o:h", options,
                                     nullptr)) != -1) {
     switch (option_char) {
-      case 'a': request.author = optarg; break;
-      case 't': request.title = optarg; break;
+      case 'a':
+        request.author = optarg;
+        author_given = true;
+        break;
+      case 't':
+        request.title = optarg;
+        title_given = true;
+        break;
       case 'o':
         request.output_name_chosen = true;
         request.save_dialog_file_name = optarg;
@@ -152,8 +192,14 @@ int main(int argc, char** argv) {
   }
   if (argc - optind != 1 || argv[optind][0] == '\0') return UsageError();
   request.input_file_name = MakeAbsolute(argv[optind]);
+  if (!author_given || !title_given) {
+    const leafwright::BookMetadata book =
+        leafwright::ReadBookMetadata(request.input_file_name);
+    if (!author_given) request.author = book.creator;
+    if (!title_given) request.title = book.title;
+  }
 
-  StreamReporter reporter;
+  StreamReporter reporter(isatty(STDERR_FILENO) == 1);
   try {
     return ExitStatusOf(leafwright::ConvertBook(request, reporter));
   } catch (const leafwright::EInOutError& error) {

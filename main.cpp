@@ -4,11 +4,10 @@
 // Start-up: the application object takes its title from the program file's
 // name and loads its icon; the one window FrameForm is created and shown; the
 // message loop runs until the user closes the window, and the program then
-// ends with exit status 0.  The program reads no command line of its own (Qt
-// takes its usual options, such as -platform).  A fatal failure during a
-// conversion ends the program from inside the convert handler, also with
-// status 0.  SIGINT, SIGTERM, SIGHUP and SIGPIPE end it as they usually do,
-// after removing any temporary file of a conversion under way.
+// ends with exit status 0.  "leafwright BOOK" selects BOOK at start (Qt
+// takes its usual options, such as -platform, first).  SIGINT, SIGTERM,
+// SIGHUP and SIGPIPE end it as they usually do, after removing any temporary
+// file of a conversion under way.
 
 #include <QApplication>
 #include <string>
@@ -22,6 +21,7 @@ int main(int argc, char* argv[]) {
   const std::string program_path = argv[0];
   QApplication application(argc, argv);
   leafwright::WindowProgram program(program_path);
+  program.SelectBookOf(QApplication::arguments());
   program.FrameForm.show();
   application.exec();
   return 0;

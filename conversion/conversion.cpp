@@ -1,8 +1,19 @@
 #include "conversion/conversion.h"
 
+#include "conversion/book/html_text.h"
 #include "conversion/files/text_file.h"
 
 namespace leafwright {
+
+std::string BookTitleText(const BookContext& book) {
+  if (book.author.empty()) return EscapeHtml(book.title);
+  return EscapeHtml(book.author) + " - " + EscapeHtml(book.title);
+}
+
+std::string AuthorHeading(const BookContext& book) {
+  if (book.author.empty()) return std::string();
+  return "<h2 align=center>" + EscapeHtml(book.author) + "</h2>\n";
+}
 
 ConversionOutcome ReportSuccess(TextFile& output, const BookContext& book,
                                 Reporter& reporter) {

@@ -17,7 +17,8 @@ namespace leafwright {
 
 class TextFile;
 
-// The author and title boxes' texts before the user types anything.
+// The hints that the author and title boxes show while they are empty.  They
+// are never an author or a title.
 inline const std::string kInitialAuthor = "Type here book author";
 inline const std::string kInitialTitle = "Type here book title";
 
@@ -26,7 +27,9 @@ struct ConversionRequest {
   std::string input_file_name;     // InputFileName; empty when none selected
   bool output_name_chosen = false;  // OutputNameChosen
   std::string save_dialog_file_name;  // used only when output_name_chosen
+  // The author: empty leaves the author out of the book and its name.
   std::string author;
+  // The title: empty is the book's name (driver.h, BookName).
   std::string title;
   // The complete book: one file whose pictures, styles and links work
   // wherever it is saved.  An EPUB always gives it.
@@ -38,11 +41,18 @@ inline const std::string kSuccessMessage = "Successfully make file ";
 inline const std::string kWrongFormatMessage =
     "Selected file have wrong format!";
 
+// Reasons that the modes share, for a message's second line.
+inline const std::string kOutsideTheBook = "the name leaves the book's folder";
+inline const std::string kNoContentDocument =
+    "the package lists no content document";
+inline const std::string kPackageTooLarge = "the package is larger than 16 MB";
+
 enum class ConversionOutcome {
   kNoInput,      // "You must select input file!"
   kSucceeded,    // "Successfully make file " + OutputFileName
   kWrongFormat,  // "Selected file have wrong format!"
   kFatalStop,    // a "Fatal error! ..." message went to Reporter::FatalStop
+  kCancelled,    // the reporter asked it to stop; nothing was written
 };
 
 // What a conversion mode is given besides its two files.
@@ -50,12 +60,20 @@ struct BookContext {
   std::string input_file_name;
   std::string book_folder;
   std::string output_file_name;
-  std::string author;
-  std::string title;
+  std::string author;  // may be empty: the book then names no author
+  std::string title;   // never empty
   // The complete book is asked for (a package folder joins it only then; an
   // EPUB always does).
   bool complete = false;
 };
+
+// The text of the book's <title>: author " - " title, or the title alone
+// for a book without an author; HTML-escaped.
+std::string BookTitleText(const BookContext& book);
+
+// The author's heading row "<h2 align=center>AUTHOR</h2>" LF, HTML-escaped;
+// nothing for a book without an author.
+std::string AuthorHeading(const BookContext& book);
 
 // Closes the output, moving it into place, and reports the success.
 ConversionOutcome ReportSuccess(TextFile& output, const BookContext& book,

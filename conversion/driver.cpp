@@ -1,6 +1,9 @@
 #include "conversion/driver.h"
 
-#include "conversion/book/book_metadata.h"
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "conversion/complete/complete_book.h"
 #include "conversion/complete/complete_page_chain.h"
 #include "conversion/complete/epub.h"
@@ -11,27 +14,67 @@
 namespace leafwright {
 namespace {
 
-// The request with the book's own creator and title in place of the boxes'
-// initial texts, where the book names them.
-ConversionRequest WithTextsOfTheBook(const ConversionRequest& request) {
-  ConversionRequest named = request;
-  if (request.author != kInitialAuthor && request.title != kInitialTitle) {
-    return named;
+// The longest file name most file systems take, in bytes.
+constexpr std::size_t kLongestFileName = 255;
+const std::string kOutputExtension = ".html";
+
+const char kUnknownKindReason[] =
+    "the name ends in neither cover.html, .opf nor .epub";
+const char kOwnFileReason[] = "the output is the book's own file";
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first;
+  struct stat second;
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// A text as a part of a file name in the book's folder: '/' becomes '-',
+// and "." or ".." is no part at all.
+std::string NamePart(std::string text) {
+  for (char& c : text) {
+    if (c == '/') c = '-';
   }
-  BookMetadata metadata = ReadBookMetadata(request.input_file_name);
-  if (request.author == kInitialAuthor && !metadata.creator.empty()) {
-    named.author = metadata.creator;
+  return text == "." || text == ".." ? std::string() : text;
+}
+
+// text cut to at most limit bytes, not inside a UTF-8 character.
+std::string CutToBytes(std::string text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t cut = limit;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+    --cut;
   }
-  if (request.title == kInitialTitle && !metadata.title.empty()) {
-    named.title = metadata.title;
+  text.erase(cut);
+  return text;
+}
+
+std::string LastComponent(const std::string& path) {
+  return path.substr(path.rfind('/') + 1);
+}
+
+// The reason why the output cannot be created.
+std::string CreateFailureReason(const TextFile& output,
+                                const std::string& input_file_name) {
+  if (SameFile(output.name(), input_file_name)) return kOwnFileReason;
+  return output.failure_reason();
+}
+
+// An input whose kind is not known is not opened; it must exist, though, or
+// it is a file that cannot be opened.
+void RequireExisting(const std::string& input_file_name) {
+  struct stat st;
+  if (stat(input_file_name.c_str(), &st) != 0) {
+    RaiseFatalStop("Fatal error! Unable to open file: " + input_file_name,
+                   SystemErrorText(errno));
   }
-  return named;
 }
 
 // Opens the input, creates the output and runs the mode that the input's name
-// chooses.  A fatal failure leaves by FatalStopRequest, a file failure by
-// EInOutError; either way both TextFiles release their files on the way out
-// and the output's name keeps what it held before.
+// chooses.  A fatal failure leaves by FatalStopRequest, a cancel by
+// CancelRequest, a file failure by EInOutError; any way, both TextFiles
+// release their files on the way out and the output's name keeps what it held
+// before.
 ConversionOutcome RunConversion(const ConversionRequest& request,
                                 Reporter& reporter) {
   // The kind comes from the name alone, so an input of no known kind is
@@ -39,22 +82,25 @@ ConversionOutcome RunConversion(const ConversionRequest& request,
   // wrong format at once.
   const BookKind kind = ChooseBookKind(request.input_file_name);
   TextFile input(request.input_file_name);
-  if (kind != BookKind::kUnknown && input.OpenRead() != 0) {
+  if (kind == BookKind::kUnknown) {
+    RequireExisting(request.input_file_name);
+  } else if (input.OpenRead() != 0) {
     RaiseFatalStop("Fatal error! Unable to open file: " +
-                   request.input_file_name);
+                       request.input_file_name,
+                   input.failure_reason());
   }
-  ConversionRequest named = WithTextsOfTheBook(request);
   BookContext book;
-  book.input_file_name = named.input_file_name;
-  book.book_folder = BookFolder(named.input_file_name);
-  book.author = named.author;
-  book.title = named.title;
-  book.complete = named.complete;
-  book.output_file_name = OutputFileName(named);
+  book.input_file_name = request.input_file_name;
+  book.book_folder = BookFolder(request.input_file_name);
+  book.author = request.author;
+  book.title = BookTitle(request);
+  book.complete = request.complete;
+  book.output_file_name = OutputFileName(request);
   TextFile output(book.output_file_name);
   if (output.OpenReplace() != 0) {
     RaiseFatalStop("Fatal error! Unable to create file: " +
-                   book.output_file_name);
+                       book.output_file_name,
+                   CreateFailureReason(output, request.input_file_name));
   }
   switch (kind) {
     case BookKind::kPageChain:
@@ -73,7 +119,7 @@ ConversionOutcome RunConversion(const ConversionRequest& request,
     case BookKind::kUnknown:
       break;
   }
-  return RejectWrongFormat(input, output, reporter);
+  return RejectWrongFormat(input, output, reporter, kUnknownKindReason);
 }
 
 }  // namespace
@@ -89,18 +135,42 @@ ConversionOutcome ConvertBook(const ConversionRequest& request,
   } catch (const FatalStopRequest& stop) {
     reporter.FatalStop(stop.message);
     return ConversionOutcome::kFatalStop;
+  } catch (const CancelRequest&) {
+    return ConversionOutcome::kCancelled;
   }
+}
+
+std::string BookName(const std::string& input_file_name) {
+  if (ChooseBookKind(input_file_name) == BookKind::kEpub) {
+    std::string file = LastComponent(input_file_name);
+    return file.substr(0, file.rfind('.'));
+  }
+  std::string folder = BookFolder(input_file_name);
+  if (!folder.empty()) folder.pop_back();  // its last '/'
+  return LastComponent(folder);
+}
+
+std::string BookTitle(const ConversionRequest& request) {
+  return request.title.empty() ? BookName(request.input_file_name)
+                               : request.title;
 }
 
 std::string DefaultOutputName(const std::string& author,
                               const std::string& title) {
-  return author + " - " + title + ".html";
+  const std::string author_part = NamePart(author);
+  const std::string title_part = NamePart(title);
+  std::string stem = author_part;
+  if (!stem.empty() && !title_part.empty()) stem += " - ";
+  stem += title_part;
+  if (stem.empty()) stem = "book";
+  return CutToBytes(stem, kLongestFileName - kOutputExtension.size()) +
+         kOutputExtension;
 }
 
 std::string OutputFileName(const ConversionRequest& request) {
   if (request.output_name_chosen) return request.save_dialog_file_name;
   return BookFolder(request.input_file_name) +
-         DefaultOutputName(request.author, request.title);
+         DefaultOutputName(request.author, BookTitle(request));
 }
 
 }  // namespace leafwright

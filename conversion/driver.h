@@ -9,11 +9,27 @@
 // book (complete/); the modes end through conversion.h and never call back
 // into the driver or into each other.
 //
-// Where the author or the title is still the box's initial text, the book's
-// own creator or title (book_metadata.h) takes its place, in the joined book
-// and in the default output name.  With ConversionRequest::complete a
-// package or a page chain is joined as the complete book (complete_book.h),
-// whose pictures, styles and links work wherever it is saved.
+// No author or title is invented: an empty author is left out of the book's
+// header and of its default name, and an empty title is the book's name (an
+// EPUB's file name without its extension, else its folder's name).  Filling
+// them from the book's own dc:creator and dc:title is the caller's part (the
+// window does it when a book is selected, the command line when -a or -t is
+// not given), so both write the same bytes.  With
+// ConversionRequest::complete a package or a page chain is joined as the
+// complete book (complete_book.h), whose pictures, styles and links work
+// wherever it is saved.
+//
+// The default output name stays in the book's folder whatever the texts
+// hold: '/' becomes '-', a part that is "." or ".." is left out, and a name
+// too long for the file system is cut (not inside a UTF-8 character).
+//
+// Messages give a reason on their second line: the system's text for an
+// input or output that cannot be opened or created, what the book lacks for
+// a wrong format.  An input of no known kind is not opened; one that does
+// not exist cannot be opened.
+//
+// The reporter hears of each page or document (Reporter::Progress) and may
+// cancel: the conversion then ends as kCancelled, leaving nothing behind.
 //
 // The output is written as a replacement (TextFile::OpenReplace): a file that
 // already stands at the output's name keeps its bytes unless the conversion
@@ -37,12 +53,21 @@ namespace leafwright {
 ConversionOutcome ConvertBook(const ConversionRequest& request,
                               Reporter& reporter);
 
-// author + " - " + title + ".html", the texts unchanged.
+// The book's name, the title of a book that is given none: an EPUB's file
+// name without its extension, otherwise the name of the book's folder.
+std::string BookName(const std::string& input_file_name);
+
+// The title the book is written under: title, or the book's name when empty.
+std::string BookTitle(const ConversionRequest& request);
+
+// author + " - " + title + ".html", or title + ".html" for an empty author,
+// mended so that it names a file in the book's folder (see above).
 std::string DefaultOutputName(const std::string& author,
                               const std::string& title);
 
 // The output's name: the save dialog's name when one was chosen, otherwise
-// BookFolder followed by the default output name.
+// BookFolder followed by the default output name of the author and
+// BookTitle.
 std::string OutputFileName(const ConversionRequest& request);
 
 }  // namespace leafwright

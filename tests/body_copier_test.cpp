@@ -280,7 +280,7 @@ TEST(AppendDocumentBodyTest, MissingDocumentRaisesAFatalStop) {
     AppendDocumentBody(dir / "missing.html", output);
     FAIL() << "no fatal stop";
   } catch (const FatalStopRequest& stop) {
-    EXPECT_EQ(stop.message,
+    EXPECT_EQ(SplitReason(stop.message).first,
               "Fatal error! Unable to open file: " + (dir / "missing.html"));
   }
 }

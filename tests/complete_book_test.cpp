@@ -347,8 +347,8 @@ TEST(CompleteBookTest, AnUnpackedEpubJoinsAsTheEpubDoes) {
   }
   ConversionRequest request;
   request.input_file_name = dir / "OEBPS/content.opf";
-  request.author = kInitialAuthor;
-  request.title = kInitialTitle;
+  request.author = "Mira Holt";
+  request.title = "The Lighthouse Letters";
   request.complete = true;
   testing::RecordingReporter reporter;
   ASSERT_EQ(ConversionOutcome::kSucceeded, ConvertBook(request, reporter));
@@ -371,7 +371,7 @@ TEST(CompleteBookTest, ADocumentThatCannotBeReadStopsTheConversion) {
     ADD_FAILURE() << "no fatal stop";
   } catch (const FatalStopRequest& stop) {
     EXPECT_EQ("Fatal error! Unable to open file: " + (dir / "text/missing.html"),
-              stop.message);
+              SplitReason(stop.message).first);
   }
   output.Discard();
   EXPECT_EQ(std::vector<std::string>{"a.html"}, testing::ListFolder(dir.path()));

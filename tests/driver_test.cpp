@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,15 +50,57 @@ TEST(OutputFileNameTest, FollowsTheChosenNameOrTheDefaultRule) {
   ConversionRequest request = RequestFor("/books/b1/cover.html");
   EXPECT_EQ(std::string("/books/b1/") + kDefaultName, OutputFileName(request));
 
+  // No title is the book's name, no author is left out.
   request.author = " Ann ";
   request.title = "";
-  EXPECT_EQ("/books/b1/ Ann  - .html", OutputFileName(request));
+  EXPECT_EQ("/books/b1/ Ann  - b1.html", OutputFileName(request));
   request.author = "";
-  EXPECT_EQ("/books/b1/ - .html", OutputFileName(request));
+  EXPECT_EQ("/books/b1/b1.html", OutputFileName(request));
+  request.input_file_name = "/books/b1/My Book.Epub";
+  EXPECT_EQ("/books/b1/My Book.html", OutputFileName(request));
 
   request.output_name_chosen = true;
   request.save_dialog_file_name = "/elsewhere/joined";
   EXPECT_EQ("/elsewhere/joined", OutputFileName(request));
+}
+
+TEST(BookNameTest, IsTheEpubsNameOrTheBooksFolder) {
+  EXPECT_EQ("My Book", BookName("/books/b1/My Book.epub"));
+  EXPECT_EQ("a.b", BookName("/books/b1/a.b.EPUB"));
+  EXPECT_EQ("b1", BookName("/books/b1/content.opf"));
+  EXPECT_EQ("b1", BookName("/books/b1/cover.html"));
+  EXPECT_EQ("", BookName("/cover.html"));
+}
+
+// Whatever the texts hold, the default name is one file in the book's
+// folder.
+TEST(DefaultOutputNameTest, StaysInTheBooksFolder) {
+  const std::string long_author(300, 'a');
+  // 249 bytes, then a two-byte character that would end at byte 251.
+  const std::string wide_title = std::string(249, 't') + "\xc3\xa9";
+  struct {
+    std::string author;
+    std::string title;
+    std::string name;
+  } cases[] = {
+      {"Ann Author", "A Title", "Ann Author - A Title.html"},
+      {"", "A Title", "A Title.html"},
+      {"a/b", "T", "a-b - T.html"},
+      {"Ann/", "../../../../tmp/x", "Ann- - ..-..-..-..-tmp-x.html"},
+      {"..", "T", "T.html"},
+      {"A", ".", "A.html"},
+      {".", "..", "book.html"},
+      {"", "", "book.html"},
+      {long_author, "T", std::string(250, 'a') + ".html"},
+      {"", wide_title, std::string(249, 't') + ".html"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.author + " | " + c.title);
+    std::string name = DefaultOutputName(c.author, c.title);
+    EXPECT_EQ(c.name, name);
+    EXPECT_EQ(std::string::npos, name.find('/'));
+    EXPECT_LE(name.size(), 255u);
+  }
 }
 
 TEST(ChooseBookKindTest, OnlyTheFirstOccurrenceAtTheEndOfThePathCounts) {
@@ -141,33 +185,76 @@ TEST_F(ConvertBookTest, WrongFormatLeavesNoOutputWhereNoneWas) {
 
 TEST_F(ConvertBookTest, OutputThatCannotBeCreatedStopsWithTheCreateMessage) {
   WriteBytes(dir_ / "index.html", "text");
+  mkdir((dir_ / "folder.html").c_str(), 0755);
   struct {
-    std::string author;
-    bool chosen;
-    std::string chosen_name;
     std::string output;
+    std::string reason;
   } cases[] = {
-      // An author holding '/' names a folder that does not exist.
-      {"sub/dir", false, "", dir_ / "sub/dir - Type here book title.html"},
-      {std::string(300, 'a'), false, "",
-       dir_ / (std::string(300, 'a') + " - Type here book title.html")},
-      {"x", true, dir_ / "no-such-folder/out.html",
-       dir_ / "no-such-folder/out.html"},
+      {dir_ / "no-such-folder/out.html", "No such file or directory"},
+      {dir_ / "index.html/out.html", "Not a directory"},
+      {dir_ / "folder.html", "Is a directory"},
+      {dir_ / "index.html", "the output is the book's own file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
     ConversionRequest request = RequestFor(dir_ / "index.html");
-    request.author = c.author;
-    request.output_name_chosen = c.chosen;
-    request.save_dialog_file_name = c.chosen_name;
+    request.output_name_chosen = true;
+    request.save_dialog_file_name = c.output;
+    // Only a book of a known kind is opened, and so can be its own output.
+    if (c.output == dir_ / "index.html") {
+      WriteBytes(dir_ / "book.opf", "<package/>");
+      request.input_file_name = request.save_dialog_file_name = dir_ / "book.opf";
+    }
     RecordingReporter reporter;
     EXPECT_EQ(ConversionOutcome::kFatalStop, ConvertBook(request, reporter));
     EXPECT_EQ(std::vector<std::string>{"Fatal error! Unable to create file: " +
-                                       c.output},
+                                       request.save_dialog_file_name},
               reporter.fatal_messages);
+    EXPECT_EQ(std::vector<std::string>{c.reason}, reporter.reasons);
   }
   EXPECT_EQ("text", ReadBytes(dir_ / "index.html"));
-  EXPECT_EQ(std::vector<std::string>{"index.html"}, ListFolder(dir_.path()));
+  EXPECT_EQ("<package/>", ReadBytes(dir_ / "book.opf"));
+  EXPECT_EQ((std::vector<std::string>{"book.opf", "folder.html", "index.html"}),
+            ListFolder(dir_.path()));
+}
+
+// The second line says why: the system's text for a file that cannot be
+// opened, what is missing for a wrong format.
+TEST_F(ConvertBookTest, MessagesSayWhyOnTheirSecondLine) {
+  WriteBytes(dir_ / "notes.txt", "text");
+  WriteBytes(dir_ / "fake.epub", "not a zip at all");
+  WriteBytes(dir_ / "empty.opf", "");
+  mkdir((dir_ / "folder.opf").c_str(), 0755);
+  struct {
+    std::string input;
+    std::string first;
+    std::string reason;
+  } cases[] = {
+      {dir_ / "missing.txt", "Fatal error! Unable to open file: " +
+                                 (dir_ / "missing.txt"),
+       "No such file or directory"},
+      {dir_ / "missing.opf", "Fatal error! Unable to open file: " +
+                                 (dir_ / "missing.opf"),
+       "No such file or directory"},
+      {dir_ / "folder.opf", "Fatal error! Unable to open file: " +
+                                (dir_ / "folder.opf"),
+       "Is a directory"},
+      {dir_ / "notes.txt", kWrongFormatMessage,
+       "the name ends in neither cover.html, .opf nor .epub"},
+      {dir_ / "fake.epub", kWrongFormatMessage, "not a zip archive"},
+      {dir_ / "empty.opf", kWrongFormatMessage,
+       "the package lists no content document"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    RecordingReporter reporter;
+    ConvertBook(RequestFor(c.input), reporter);
+    EXPECT_EQ(std::vector<std::string>{c.first}, reporter.messages);
+    EXPECT_EQ(std::vector<std::string>{c.reason}, reporter.reasons);
+  }
+  EXPECT_EQ((std::vector<std::string>{"empty.opf", "fake.epub", "folder.opf",
+                                      "notes.txt"}),
+            ListFolder(dir_.path()));
 }
 
 // An input of no known kind is never opened, so it is of the wrong format
@@ -217,6 +304,104 @@ TEST_F(ConvertBookTest, AbandonedConversionsReleaseTheirFiles) {
   TextFile writer(dir_ / "index.html");
   EXPECT_EQ(0, writer.OpenWrite());
 }
+
+}  // namespace
+}  // namespace leafwright
+
+namespace leafwright {
+namespace {
+
+// Hears the progress of a conversion, and cancels at the progress call
+// numbered cancel_at (never when 0).
+class ProgressReporter : public RecordingReporter {
+ public:
+  struct Step {
+    std::size_t done;
+    std::size_t total;
+    std::uint64_t bytes;
+  };
+  void Progress(std::size_t done, std::size_t total,
+                std::uint64_t bytes) override {
+    steps.push_back(Step{done, total, bytes});
+  }
+  bool CancelRequested() override {
+    return cancel_at != 0 && steps.size() >= cancel_at;
+  }
+
+  std::vector<Step> steps;
+  std::size_t cancel_at = 0;
+};
+
+struct SampleBook {
+  const char* name;
+  const char* folder;  // in examples/
+  const char* input;   // in that folder
+  bool complete;
+  std::size_t total;   // 0: not known ahead (a page chain)
+};
+
+class ProgressTest : public ::testing::TestWithParam<SampleBook> {
+ protected:
+  // Copies the sample book and names its output; an earlier file stands
+  // there.
+  ConversionRequest Request() {
+    std::filesystem::copy(
+        std::string(LEAFWRIGHT_SOURCE_DIR) + "/examples/" + GetParam().folder,
+        dir_.path(), std::filesystem::copy_options::recursive);
+    WriteBytes(dir_ / "out.html", "the user's own file");
+    ConversionRequest request;
+    request.input_file_name = dir_ / GetParam().input;
+    request.author = "Ann";
+    request.title = "T";
+    request.complete = GetParam().complete;
+    request.output_name_chosen = true;
+    request.save_dialog_file_name = dir_ / "out.html";
+    return request;
+  }
+
+  TempDir dir_;
+};
+
+// One step for every page or document, in order, with the bytes written
+// so far; a page chain's total is not known ahead.
+TEST_P(ProgressTest, IsHeardOncePerPageOrDocument) {
+  ProgressReporter reporter;
+  ASSERT_EQ(ConversionOutcome::kSucceeded, ConvertBook(Request(), reporter));
+  ASSERT_EQ(3u, reporter.steps.size());
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 0; i < reporter.steps.size(); ++i) {
+    EXPECT_EQ(i + 1, reporter.steps[i].done);
+    EXPECT_EQ(GetParam().total, reporter.steps[i].total);
+    EXPECT_GT(reporter.steps[i].bytes, bytes);
+    bytes = reporter.steps[i].bytes;
+  }
+}
+
+// Cancelled after its first page or document, a conversion says nothing,
+// leaves nothing behind and the file at its output's name keeps its bytes.
+TEST_P(ProgressTest, CancelledLeavesNothing) {
+  const ConversionRequest request = Request();
+  const std::vector<std::string> before = ListFolder(dir_.path());
+  ProgressReporter reporter;
+  reporter.cancel_at = 1;
+  EXPECT_EQ(ConversionOutcome::kCancelled, ConvertBook(request, reporter));
+  EXPECT_EQ(1u, reporter.steps.size());
+  EXPECT_TRUE(reporter.messages.empty());
+  EXPECT_EQ("the user's own file", ReadBytes(dir_ / "out.html"));
+  EXPECT_EQ(before, ListFolder(dir_.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Books, ProgressTest,
+    ::testing::Values(SampleBook{"PageChain", "chain", "cover.html", false, 0},
+                      SampleBook{"Package", "package", "book.opf", false, 3},
+                      SampleBook{"CompletePageChain", "chain", "cover.html",
+                                 true, 0},
+                      SampleBook{"CompletePackage", "package", "book.opf",
+                                 true, 3}),
+    [](const ::testing::TestParamInfo<SampleBook>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace leafwright

@@ -24,6 +24,7 @@
 namespace leafwright {
 namespace {
 
+using testing::FirstLine;
 using testing::ConvertToolPath;
 using testing::ListFolder;
 using testing::NamedTemporariesConvertToolPath;
@@ -135,7 +136,7 @@ TEST(HostileBookTest, AFifoAsTheInputCannotBeOpened) {
   ASSERT_EQ(0, mkfifo((dir / "cover.html").c_str(), 0644));
   ProgramResult result = RunProgram({ConvertToolPath(), dir / "cover.html"});
   EXPECT_EQ(2, result.exit_status);
-  EXPECT_EQ(kCannotOpen + (dir / "cover.html") + "\n", result.standard_error);
+  EXPECT_EQ(kCannotOpen + (dir / "cover.html") + "\n", FirstLine(result.standard_error));
   EXPECT_EQ(std::vector<std::string>{"cover.html"}, ListFolder(dir.path()));
 }
 
@@ -144,7 +145,7 @@ TEST(HostileBookTest, AFifoNamedNotesTxtIsAWrongFormatAtOnce) {
   ASSERT_EQ(0, mkfifo((dir / "notes.txt").c_str(), 0644));
   ProgramResult result = RunProgram({ConvertToolPath(), dir / "notes.txt"});
   EXPECT_EQ(1, result.exit_status);
-  EXPECT_EQ("Selected file have wrong format!\n", result.standard_error);
+  EXPECT_EQ("Selected file have wrong format!\n", FirstLine(result.standard_error));
   EXPECT_EQ(std::vector<std::string>{"notes.txt"}, ListFolder(dir.path()));
 }
 
@@ -185,7 +186,7 @@ class NoFileTest : public ::testing::TestWithParam<NoFileCase> {
     ProgramResult result = program.Wait();
     EXPECT_EQ(2, result.exit_status);
     EXPECT_EQ(kCannotOpen + (dir_ / GetParam().file_name) + "\n",
-              result.standard_error);
+              FirstLine(result.standard_error));
     EXPECT_EQ(kOldOutput, ReadBytes(dir_ / "out.html"));
     std::vector<std::string> expected = book_files;
     expected.push_back(GetParam().file_name);
@@ -253,7 +254,7 @@ class OutsideTheBookTest : public ::testing::TestWithParam<OutsideCase> {
     EXPECT_EQ(2, result.exit_status);
     std::string reference = GetParam().reference;
     EXPECT_EQ(kCannotOpen + (dir_ / "book/") + reference + "\n",
-              result.standard_error);
+              FirstLine(result.standard_error));
     EXPECT_EQ("", result.standard_output);
     EXPECT_EQ(kOldOutput, ReadBytes(dir_ / "book/out.html"));
     EXPECT_EQ(book_files, ListFolder(dir_ / "book"));
@@ -300,7 +301,7 @@ TEST(HostileBookTest, AnUnpackedEpubEndsAtTheFolderOfMetaInf) {
       {ConvertToolPath(), "-o", dir / "outside.html", dir / "book/OEBPS/book.opf"});
   EXPECT_EQ(2, outside.exit_status);
   EXPECT_EQ(kCannotOpen + (dir / "book/OEBPS/../../secret.txt") + "\n",
-            outside.standard_error);
+            FirstLine(outside.standard_error));
   EXPECT_FALSE(testing::FileExists(dir / "outside.html"));
 }
 
@@ -342,7 +343,7 @@ TEST_P(InterruptTest, KillingTheRunKeepsTheOldOutputAndLeavesNoTemporary) {
   ProgramResult result = program->Wait();
   EXPECT_EQ(c.signal_number, result.end_signal);
   EXPECT_EQ("", result.standard_output);
-  EXPECT_EQ("", result.standard_error);
+  EXPECT_EQ("", FirstLine(result.standard_error));
   EXPECT_EQ(kOldOutput, ReadBytes(dir / "out.html"));
   EXPECT_EQ(kLongBookFiles, ListFolder(dir.path()));
 }
@@ -368,7 +369,7 @@ TEST_P(FolderTakenAwayTest, RenamingTheFolderMidwayIsAFileNotFound) {
   ASSERT_EQ(0, kill(program->pid(), SIGCONT));
   ProgramResult result = program->Wait();
   EXPECT_EQ(2, result.exit_status);
-  EXPECT_EQ("File not found.\n", result.standard_error);
+  EXPECT_EQ("File not found.\n", FirstLine(result.standard_error));
   EXPECT_EQ(std::vector<std::string>{"moved"}, ListFolder(dir.path()));
   EXPECT_EQ(kLongBookFiles, ListFolder(dir / "moved"));
   EXPECT_EQ(kOldOutput, ReadBytes(dir / "moved/out.html"));
@@ -422,7 +423,7 @@ TEST_P(WidePackageTest, ALongHrefNamedByManyIdsIsAnUnopenableName) {
       {ConvertToolPath(), "-o", dir / "out.html", dir / "book.opf"});
   EXPECT_EQ(2, result.exit_status);
   EXPECT_EQ(CutMessage(kCannotOpen + (dir / href)) + "\n",
-            result.standard_error);
+            FirstLine(result.standard_error));
   EXPECT_EQ(kOldOutput, ReadBytes(dir / "out.html"));
   EXPECT_EQ((std::vector<std::string>{"book.opf", "out.html"}),
             ListFolder(dir.path()));
@@ -450,7 +451,7 @@ TEST(HostileBookTest, ALinkNameOf100MBIsAnUnopenableNameCutInTheMessage) {
   // Of the name, no more is kept than the longest name a file could have.
   EXPECT_EQ(Shown(kCannotOpen + (dir / name.substr(0, kLongestBookName)) +
                   "...") + "\n",
-            result.standard_error);
+            FirstLine(result.standard_error));
   EXPECT_EQ(kOldOutput, ReadBytes(dir / "out.html"));
   EXPECT_EQ((std::vector<std::string>{"cover.html", "out.html"}),
             ListFolder(dir.path()));
@@ -472,7 +473,7 @@ TEST(HostileBookTest, ALongHrefNamedByEverySpineEntryIsHeldOnce) {
     ProgramResult result = RunProgram(argv);
     EXPECT_EQ(2, result.exit_status) << complete;
     EXPECT_EQ(CutMessage(kCannotOpen + (dir / href)) + "\n",
-              result.standard_error);
+              FirstLine(result.standard_error));
     EXPECT_EQ(std::vector<std::string>{"book.opf"}, ListFolder(dir.path()));
   }
 }
@@ -486,7 +487,7 @@ TEST(HostileBookTest, APackageLineOf100MBIsAWrongFormat) {
   ProgramResult result = RunProgram(
       {ConvertToolPath(), "-o", dir / "out.html", dir / "book.opf"});
   EXPECT_EQ(1, result.exit_status);
-  EXPECT_EQ("Selected file have wrong format!\n", result.standard_error);
+  EXPECT_EQ("Selected file have wrong format!\n", FirstLine(result.standard_error));
   EXPECT_EQ(kOldOutput, ReadBytes(dir / "out.html"));
   EXPECT_EQ((std::vector<std::string>{"book.opf", "out.html"}),
             ListFolder(dir.path()));
@@ -504,7 +505,7 @@ TEST(HostileBookTest, APackageOfOnlyStartTagsOrLineEndsIsAWrongFormat) {
     ProgramResult result = RunProgram(
         {ConvertToolPath(), "-o", dir / "out.html", dir / "book.opf"});
     EXPECT_EQ(1, result.exit_status);
-    EXPECT_EQ("Selected file have wrong format!\n", result.standard_error);
+    EXPECT_EQ("Selected file have wrong format!\n", FirstLine(result.standard_error));
     EXPECT_EQ(std::vector<std::string>{"book.opf"}, ListFolder(dir.path()));
   }
 }
@@ -535,7 +536,7 @@ TEST_P(FullDiskTest, AFullFileSystemSaysDiskFullAndKeepsTheOldOutput) {
     GTEST_SKIP() << "cannot mount a small file system here (exit status "
                  << result.exit_status << "): " << result.standard_error;
   }
-  EXPECT_EQ("Disk full.\n", result.standard_error);
+  EXPECT_EQ("Disk full.\n", FirstLine(result.standard_error));
   EXPECT_EQ(std::string("status 2\nout.html\n") + kOldOutput,
             result.standard_output);
 }

@@ -1,5 +1,12 @@
 // The command-line companion, run as a child process.
 
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +15,7 @@
 namespace leafwright {
 namespace {
 
+using testing::FirstLine;
 using testing::ConvertToolPath;
 using testing::ListFolder;
 using testing::ReadBytes;
@@ -15,18 +23,28 @@ using testing::RunProgram;
 using testing::TempDir;
 using testing::WriteBytes;
 
-const char kDefaultName[] = "Type here book author - Type here book title.html";
+// The default output name of a book in dir that names no author or title:
+// the folder's name.
+std::string DefaultName(const TempDir& dir) {
+  std::string folder = dir.path();
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  return folder.substr(folder.rfind('/') + 1) + ".html";
+}
 
 TEST(LeafwrightConvertTest, WrongFormatExitsWithOneAndKeepsTheOldOutput) {
   TempDir dir;
+  const std::string kDefaultName = DefaultName(dir);
   WriteBytes(dir / "index.html", "<html></html>");
   WriteBytes(dir / kDefaultName, "kept");
   auto result = RunProgram({ConvertToolPath(), dir / "index.html"});
   EXPECT_EQ(1, result.exit_status);
-  EXPECT_EQ("Selected file have wrong format!\n", result.standard_error);
+  // The reason follows on a second line.
+  EXPECT_EQ("Selected file have wrong format!\n"
+            "the name ends in neither cover.html, .opf nor .epub\n",
+            result.standard_error);
   EXPECT_EQ("", result.standard_output);
   EXPECT_EQ("kept", ReadBytes(dir / kDefaultName));
-  EXPECT_EQ((std::vector<std::string>{kDefaultName, "index.html"}),
+  EXPECT_EQ((std::vector<std::string>{"index.html", kDefaultName}),
             ListFolder(dir.path()));
 }
 
@@ -35,7 +53,7 @@ TEST(LeafwrightConvertTest, MissingInputIsFatalWithItsAbsolutePath) {
   auto result = RunProgram({ConvertToolPath(), "missing/cover.html"}, dir.path());
   EXPECT_EQ(2, result.exit_status);
   EXPECT_EQ("Fatal error! Unable to open file: " + (dir / "missing/cover.html") +
-                "\n",
+                "\nNo such file or directory\n",
             result.standard_error);
   EXPECT_TRUE(ListFolder(dir.path()).empty());
 }
@@ -46,7 +64,8 @@ TEST(LeafwrightConvertTest, OutputThatIsTheInputIsFatalAndChangesNothing) {
   auto result = RunProgram(
       {ConvertToolPath(), "-o", dir / "book.opf", dir / "book.opf"});
   EXPECT_EQ(2, result.exit_status);
-  EXPECT_EQ("Fatal error! Unable to create file: " + (dir / "book.opf") + "\n",
+  EXPECT_EQ("Fatal error! Unable to create file: " + (dir / "book.opf") +
+                "\nthe output is the book's own file\n",
             result.standard_error);
   EXPECT_EQ("<package/>", ReadBytes(dir / "book.opf"));
   EXPECT_EQ(std::vector<std::string>{"book.opf"}, ListFolder(dir.path()));
@@ -58,14 +77,88 @@ TEST(LeafwrightConvertTest, AuthorAndTitleNameTheDefaultOutput) {
   auto result = RunProgram({ConvertToolPath(), "-a", "sub", "--title", "T",
                             dir / "index.html"});
   // "sub - T.html" can be created in the book's folder; the input is then
-  // rejected.  "a/b - T.html" names a folder that does not exist.
+  // rejected.  A '/' in the author becomes '-' in the name.
   EXPECT_EQ(1, result.exit_status);
+  WriteBytes(dir / "a-b - T.html", "earlier");
   result = RunProgram({ConvertToolPath(), "--author=a/b", "-t", "T",
-                       dir / "index.html"});
-  EXPECT_EQ(2, result.exit_status);
-  EXPECT_EQ("Fatal error! Unable to create file: " + (dir / "a/b - T.html") +
-                "\n",
-            result.standard_error);
+                       "-a", "a/b", dir / "index.html"});
+  EXPECT_EQ(1, result.exit_status);
+  EXPECT_EQ("earlier", ReadBytes(dir / "a-b - T.html"));
+}
+
+// Without -a and -t the book's own creator and title name the book; a title
+// that climbs out of the folder and a creator with a '/' still give one
+// file inside the book's folder, and the header keeps the texts as the book
+// has them.
+TEST(LeafwrightConvertTest, TheBooksOwnNamesStayInItsFolder) {
+  TempDir dir;
+  const std::string book_folder = dir / "book/";
+  ASSERT_EQ(0, mkdir(book_folder.c_str(), 0755));
+  auto book = [&book_folder](const std::string& name) {
+    return book_folder + name;
+  };
+  WriteBytes(book("c1.html"), "<html><body>\nONE\n</body></html>\n");
+  WriteBytes(book("book.opf"),
+             "<?xml version=\"1.0\"?>\n"
+             "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\">\n"
+             "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+             "<dc:title>../../../../tmp/x</dc:title>\n"
+             "<dc:creator>AC/DC</dc:creator>\n"
+             "</metadata>\n"
+             "<manifest><item id=\"c1\" href=\"c1.html\" "
+             "media-type=\"application/xhtml+xml\"/></manifest>\n"
+             "<spine><itemref idref=\"c1\"/></spine>\n"
+             "</package>\n");
+  auto result = RunProgram({ConvertToolPath(), book("book.opf")});
+  const std::string output = book("AC-DC - ..-..-..-..-tmp-x.html");
+  EXPECT_EQ(0, result.exit_status) << result.standard_error;
+  EXPECT_EQ("Successfully make file " + output + "\n", result.standard_output);
+  EXPECT_EQ((std::vector<std::string>{"AC-DC - ..-..-..-..-tmp-x.html",
+                                      "book.opf", "c1.html"}),
+            ListFolder(book_folder));
+  EXPECT_EQ(std::vector<std::string>{"book"}, ListFolder(dir.path()));
+  EXPECT_NE(std::string::npos,
+            ReadBytes(output).find("<title>AC/DC - ../../../../tmp/x</title>"));
+}
+
+// On a terminal, standard error shows how far the book is, on one line
+// that is rewritten and cleared before the next message; elsewhere nothing
+// (the other tests see standard error without it).
+TEST(LeafwrightConvertTest, ShowsProgressOnATerminalOnly) {
+  TempDir dir;
+  std::filesystem::copy(std::string(LEAFWRIGHT_SOURCE_DIR) + "/examples/package",
+                        dir.path(), std::filesystem::copy_options::recursive);
+  const std::string tool = ConvertToolPath();
+  const std::string input = dir / "book.opf";
+  const std::string output = dir / "out.html";
+  int terminal = -1;
+  pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    execl(tool.c_str(), tool.c_str(), "-o", output.c_str(), input.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  char buffer[4096];
+  for (;;) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (poll(&ready, 1, 30000) <= 0) break;
+    ssize_t count = read(terminal, buffer, sizeof buffer);
+    if (count <= 0) break;  // the terminal closes when the tool ends
+    seen.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(terminal);
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+  for (const char* step : {"\r1 of 3 documents, ", "\r2 of 3 documents, ",
+                           "\r3 of 3 documents, "}) {
+    EXPECT_NE(std::string::npos, seen.find(step)) << seen;
+  }
+  // The line is cleared before the success message.
+  EXPECT_NE(std::string::npos,
+            seen.find("\r\x1b[KSuccessfully make file " + output)) << seen;
 }
 
 TEST(LeafwrightConvertTest, BadUsageExitsWith64AndShowsTheUsage) {
@@ -103,7 +196,7 @@ TEST(LeafwrightConvertTest, AFileFailureShowsTheErrorBoxTextAndExitsWithTwo) {
   auto result = RunProgram(
       {ConvertToolPath(), "-o", "/dev/full", dir / "book.opf"});
   EXPECT_EQ(2, result.exit_status);
-  EXPECT_EQ("Disk full.\n", result.standard_error);
+  EXPECT_EQ("Disk full.\n", FirstLine(result.standard_error));
   EXPECT_EQ("", result.standard_output);
   EXPECT_EQ((std::vector<std::string>{"book.opf", "c1.html"}),
             ListFolder(dir.path()));
@@ -119,7 +212,7 @@ TEST(LeafwrightConvertTest, SuccessGoesToStandardOutput) {
   EXPECT_EQ(0, result.exit_status);
   EXPECT_EQ("Successfully make file " + (dir / "A - T.html") + "\n",
             result.standard_output);
-  EXPECT_EQ("", result.standard_error);
+  EXPECT_EQ("", FirstLine(result.standard_error));
   EXPECT_NE(std::string::npos, ReadBytes(dir / "A - T.html").find("Text\n"));
 }
 

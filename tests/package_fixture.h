@@ -27,14 +27,15 @@ inline std::string PackageHeader(const std::string& author,
          "\n\r"
          "<html>\n"
          "<head>\n"
-         "<title>" + author + " - " + title + "</title>\n"
+         "<title>" + (author.empty() ? title : author + " - " + title) +
+         "</title>\n"
          "<meta http-equiv=\"Content-Type\" content=\"text/html; "
          "charset=UTF-8\" />\n"
          "<link href=\"stylesheet.css\" type=\"text/css\" rel=\"stylesheet\" "
          "/>\n"
          "</head>\n\r"
-         "<body>\n"
-         "<h2 align=center>" + author + "</h2>\n"
+         "<body>\n" +
+         (author.empty() ? "" : "<h2 align=center>" + author + "</h2>\n") +
          "<h3 align=center>" + title + "</h3>\n"
          "<br><br><p>";
 }

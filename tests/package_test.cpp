@@ -20,6 +20,7 @@
 namespace leafwright {
 namespace {
 
+using testing::FirstLine;
 using testing::CaseName;
 using testing::ConvertToolPath;
 using testing::FileExists;
@@ -456,7 +457,10 @@ TEST(PackageHeaderTest, EmptyAuthorAndTitleAndAChosenOutputName) {
   EXPECT_EQ(ConvertBook(request, reporter), ConversionOutcome::kSucceeded);
   EXPECT_EQ(reporter.messages,
             std::vector<std::string>{kSuccess + (dir / "joined")});
-  EXPECT_TRUE(SameBytes(PackageHeader("", "") + "TWO\n\n</body>\n</html>",
+  // Nothing is invented: no author heading, the folder's name as title.
+  const std::string folder_name = BookName(dir / kPackageName);
+  EXPECT_FALSE(folder_name.empty());
+  EXPECT_TRUE(SameBytes(PackageHeader("", folder_name) + "TWO\n\n</body>\n</html>",
                         ReadBytes(dir / "joined")));
 }
 
@@ -636,7 +640,7 @@ TEST(PackageCommandLineTest, WrongFormatExitsWithStatusOne) {
       {ConvertToolPath(), "-a", kAuthor, "-t", kTitle, dir / kPackageName});
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.standard_output, "");
-  EXPECT_EQ(result.standard_error, kWrongFormat + "\n");
+  EXPECT_EQ(FirstLine(result.standard_error), kWrongFormat + "\n");
   EXPECT_EQ(ListFolder(dir.path()), before);
 }
 
@@ -682,8 +686,8 @@ TEST(PackageCommandLineTest, ReadOnlyBookFolderWithTheOutputElsewhere) {
   EXPECT_EQ(ListFolder(dir.path()), before);
   EXPECT_EQ(ListFolder(elsewhere.path()), std::vector<std::string>{"book.html"});
   // No -t: the package's own title "T" stands in the header; it names no
-  // creator, so the author stays the initial text.
-  EXPECT_TRUE(SameBytes(PackageHeader("Type here book author", "T") +
+  // creator, so the book has no author.
+  EXPECT_TRUE(SameBytes(PackageHeader("", "T") +
                             "TWO\nONE\n\nTWO\n\n</body>\n</html>",
                         ReadBytes(elsewhere / "book.html")));
 }
@@ -714,7 +718,7 @@ TEST(PackageCommandLineTest, SpineThatNamesNoDocumentExitsWithStatusOne) {
   ProgramResult result = RunProgram({ConvertToolPath(), dir / "book.OPF"});
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.standard_output, "");
-  EXPECT_EQ(result.standard_error, kWrongFormat + "\n");
+  EXPECT_EQ(FirstLine(result.standard_error), kWrongFormat + "\n");
   EXPECT_EQ(ListFolder(dir.path()), before);
 }
 

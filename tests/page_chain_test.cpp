@@ -26,6 +26,7 @@
 namespace leafwright {
 namespace {
 
+using testing::FirstLine;
 using testing::BlockBoundaryOffsets;
 using testing::ConvertToolPath;
 using testing::FileExists;
@@ -130,17 +131,20 @@ struct CaseAndOutputName {
 // ---------------------------------------------------------------------------
 // The joined book.
 
+// A book without an author has no author heading and is titled by its title
+// alone.
 std::string Header(const std::string& author, const std::string& title) {
   return "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" "
          "\"http://www.w3.org/TR/html4/strict.dtd\">\n\r"
          "<html>\n"
          "<head>\n"
-         "<title>" + author + " - " + title + "</title>\n"
+         "<title>" + (author.empty() ? title : author + " - " + title) +
+         "</title>\n"
          "<meta http-equiv=\"Content-Type\" "
          "content=\"text/html; charset=UTF-8\" />\n"
          "</head>\n\r"
-         "<body>\n"
-         "<h2 align=center>" + author + "</h2>\n"
+         "<body>\n" +
+         (author.empty() ? "" : "<h2 align=center>" + author + "</h2>\n") +
          "<h3 align=center>" + title + "</h3>\n"
          "<br><br><p>";
 }
@@ -258,15 +262,19 @@ TEST_F(PageChainTest, JoinsTextAndPictureCellsOfTwoPages) {
                "\n</body>\n</html>");
 }
 
-TEST_F(PageChainTest, EmptyAuthorAndTitleGiveEmptyHeadings) {
+// No author or title is invented: an empty author leaves its heading out,
+// and an empty title is the name of the book's folder.
+TEST_F(PageChainTest, EmptyAuthorAndTitleInventNothing) {
   Pages pages = {{"cover.html", Page("last.html", TextCell("One."))},
                  {"last.html", Page("", "")}};
-  ExpectJoined(pages,
-               Header("", "") + TextOut("One.") + kFooter, "", "");
+  const std::string folder_name = BookName(dir_ / "cover.html");
+  EXPECT_FALSE(folder_name.empty());
+  ExpectJoined(pages, Header("", folder_name) + TextOut("One.") + kFooter, "",
+               "");
   std::string output = ReadBytes(OutputPath());
-  EXPECT_NE(std::string::npos, output.find("<title> - </title>\n"));
   EXPECT_NE(std::string::npos,
-            output.find("<h2 align=center></h2>\n<h3 align=center></h3>\n"));
+            output.find("<title>" + folder_name + "</title>\n"));
+  EXPECT_EQ(std::string::npos, output.find("<h2"));
 }
 
 // What the lines of a cover page give; the last page adds one cell of its
@@ -584,7 +592,7 @@ class PageChainToolTest : public ::testing::Test {
     ProgramResult result = RunTool(pages);
     EXPECT_EQ(0, result.exit_status);
     EXPECT_EQ(kSuccess + OutputPath() + "\n", result.standard_output);
-    EXPECT_EQ("", result.standard_error);
+    EXPECT_EQ("", FirstLine(result.standard_error));
     EXPECT_TRUE(SameBytes(expected, ReadBytes(OutputPath())));
     EXPECT_EQ(FolderNames(pages, {"book.html"}), ListFolder(dir_.path()));
   }
@@ -747,7 +755,7 @@ TEST_P(PageChainUnendedLinkTest, IsAWrongFormat) {
   ProgramResult result = RunTool(pages);
   EXPECT_EQ(1, result.exit_status);
   EXPECT_EQ("", result.standard_output);
-  EXPECT_EQ(std::string(kWrongFormat) + "\n", result.standard_error);
+  EXPECT_EQ(std::string(kWrongFormat) + "\n", FirstLine(result.standard_error));
   EXPECT_TRUE(SameBytes(kOldOutput, ReadBytes(OutputPath())));
   EXPECT_EQ(FolderNames(pages, {"book.html"}), ListFolder(dir_.path()));
 }

@@ -87,7 +87,7 @@ TEST_P(ParseAheadTest, AnUnreadableDocumentStopsAtItsTurn) {
     ahead.Next();
     ADD_FAILURE() << "no fatal stop";
   } catch (const FatalStopRequest& stop) {
-    EXPECT_EQ("Fatal error! Unable to open file: /book/" + Name(12), stop.message);
+    EXPECT_EQ("Fatal error! Unable to open file: /book/" + Name(12), SplitReason(stop.message).first);
   }
   EXPECT_EQ(Name(12), source.reads.back());  // nothing read past it
 }

@@ -40,6 +40,13 @@ class TempDir {
 void WriteBytes(const std::string& path, const std::string& bytes);
 // The whole content of path; fails the test if it cannot be read.
 std::string ReadBytes(const std::string& path);
+
+// A message's first line, with its LF when it has one: what a program's
+// standard error held before a reason followed on a second line.
+inline std::string FirstLine(const std::string& text) {
+  std::size_t lf = text.find('\n');
+  return lf == std::string::npos ? text : text.substr(0, lf + 1);
+}
 bool FileExists(const std::string& path);
 // The names in a folder, sorted, without "." and "..".
 std::vector<std::string> ListFolder(const std::string& path);

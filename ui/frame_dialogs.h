@@ -1,5 +1,6 @@
 // The dialogs that the main window runs: the two file dialogs, the message
-// dialog and the error box.
+// dialog (with its reason as detail, and after a success the offer to open
+// the book or its folder), the error box and a yes-or-no question.
 //
 // The window asks for them through FrameDialogs, never through Qt directly,
 // so that a test can answer them.  QtFrameDialogs (qt_frame_dialogs.h) is the
@@ -40,6 +41,8 @@ struct FileDialogState {
   QString default_suffix;
   // The filters' patterns select only names of the same case.
   bool match_case = false;
+  // Only a file that exists may be confirmed (an open dialog).
+  bool must_exist = false;
 };
 
 class FrameDialogs {
@@ -54,8 +57,15 @@ class FrameDialogs {
   // the one state.confirm_overwrite and state.default_suffix made of it.
   virtual bool GetSaveFileName(FileDialogState& state) = 0;
 
-  // The message dialog: text as given, no icon, one OK button.
-  virtual void ShowMessage(const QString& text) = 0;
+  // The message dialog: text as given, no icon, one OK button; reason, when
+  // not empty, is shown under the text as its detail.
+  virtual void ShowMessage(const QString& text, const QString& reason) = 0;
+  // The message of a joined book: text as ShowMessage shows it, with the
+  // offer to open the book at book_path in the default browser or to show
+  // its folder, besides OK.
+  virtual void ShowSuccess(const QString& text, const QString& book_path) = 0;
+  // A question with Yes and No; true for Yes.  No is the default answer.
+  virtual bool Ask(const QString& question, const QString& detail) = 0;
   // The error box of a failure: text as given, the error icon, one OK button.
   virtual void ShowErrorBox(const QString& text) = 0;
 };

@@ -1,18 +1,29 @@
 #include "ui/mdiframe.h"
 
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMimeData>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
+#include <QTextDocument>
+#include <QUrl>
 #include <QVBoxLayout>
-#include <exception>
 #include <utility>
 
 #include "ui/centre_on_screen.h"
+#include "ui/conversion_run.h"
 #include "ui/override_cursor.h"
 #include "ui/text_bytes.h"
 
@@ -21,9 +32,18 @@ namespace {
 
 const QSize kClientSize(862, 441);
 
-const char kOutputMessage[] =
-    "You need to choose file name, or file will be saved in current directory "
-    "with default name \"Type here book author - Type here book title.html\"";
+const char kNoBookText[] =
+    "No book selected yet: the book will be saved in its own folder as "
+    "\"AUTHOR - TITLE.html\"";
+const char kCompleteKind[] =
+    "Complete book: one file with its pictures, styles and links inside";
+const char kPlainKind[] =
+    "Plain book: one HTML file whose pictures stay in the book's folder";
+
+// The settings the window keeps.
+const char kOpenFolderKey[] = "dialogs/open_folder";
+const char kSaveFolderKey[] = "dialogs/save_folder";
+const char kCompleteKey[] = "book/complete";
 
 // Every font of the window: "MS Sans Serif" where the machine has it, another
 // sans-serif face otherwise, regular, sized in pixels.
@@ -62,7 +82,8 @@ QLabel* MakeLabel(QWidget* panel, const char* name, const QString& text,
   return label;
 }
 
-// A flat multi-line box that wraps its lines and has no scroll bars.
+// A flat, read-only multi-line box that wraps its lines and has no scroll
+// bars.  A file dropped on it goes to the window.
 QPlainTextEdit* MakeMemo(QWidget* panel, const char* name,
                          const QRect& geometry) {
   auto* memo = new QPlainTextEdit(panel);
@@ -76,6 +97,9 @@ QPlainTextEdit* MakeMemo(QWidget* panel, const char* name,
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo->setTabChangesFocus(true);
+  memo->setReadOnly(true);
+  memo->setAcceptDrops(false);
+  memo->viewport()->setAcceptDrops(false);
   return memo;
 }
 
@@ -87,28 +111,51 @@ void ShowDisabledTextReadably(QWidget* widget) {
   widget->setPalette(palette);
 }
 
-QLineEdit* MakeEdit(QWidget* panel, const char* name, const QString& text,
+// A single-line box, empty, showing hint while it is empty.  A file dropped
+// on it goes to the window.
+QLineEdit* MakeEdit(QWidget* panel, const char* name, const QString& hint,
                     const QRect& geometry) {
-  auto* edit = new QLineEdit(text, panel);
+  auto* edit = new QLineEdit(panel);
   edit->setObjectName(name);
   edit->setGeometry(geometry);
   edit->setFont(LayoutFont(13));
+  edit->setPlaceholderText(hint);
+  edit->setAcceptDrops(false);
   SetColour(edit, QPalette::Base, kSkyBlue);
   return edit;
 }
 
-// Gives a box that holds its initial text, or the text taken from an earlier
-// book (from_earlier_book), the text this book names; a book that names none
-// gives the initial text back.  A box the user typed in keeps its text.
-void FillFromBook(QLineEdit* box, const std::string& initial_text,
-                  const std::string& book_text, QString& from_earlier_book) {
-  const QString initial = QString::fromStdString(initial_text);
-  const bool untouched =
-      box->text() == initial ||
-      (!from_earlier_book.isEmpty() && box->text() == from_earlier_book);
-  if (!untouched) return;
-  from_earlier_book = QString::fromStdString(book_text);
-  box->setText(from_earlier_book.isEmpty() ? initial : from_earlier_book);
+// text as it fits into `lines` lines of memo, elided in the middle.
+QString Elided(const QPlainTextEdit* memo, const QString& text, int lines) {
+  const QFontMetrics metrics(memo->font());
+  const int margin = 2 * static_cast<int>(memo->document()->documentMargin());
+  const int line_room = memo->width() - margin - 4;
+  // Lines broken anywhere waste little of their room; keep a tenth spare.
+  const int room = lines == 1 ? line_room : line_room * lines * 9 / 10;
+  if (metrics.horizontalAdvance(text) <= room) return text;
+  return metrics.elidedText(text, Qt::ElideMiddle, room);
+}
+
+// The one local file that a drag carries; empty for anything else.
+QString DraggedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) {
+    return QString();
+  }
+  const QUrl url = data->urls().first();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+QString ProgressText(qulonglong done, qulonglong total, qulonglong bytes) {
+  const QString written = QLocale::system().formattedDataSize(
+      static_cast<qint64>(bytes), 1, QLocale::DataSizeTraditionalFormat);
+  if (total > 0) {
+    return QStringLiteral("%1 of %2 documents, %3").arg(done).arg(total).arg(
+        written);
+  }
+  return QStringLiteral("%1 %2, %3")
+      .arg(done)
+      .arg(done == 1 ? "page" : "pages")
+      .arg(written);
 }
 
 }  // namespace
@@ -121,15 +168,17 @@ TFrameForm::TFrameForm(FrameDialogs& dialogs, Reporter& reporter,
       reporter_(reporter),
       converter_(ConvertBook),
       metadata_reader_(ReadBookMetadata) {
-  // A page chain's first file is any name that ends in "cover.html".  The
-  // conversion tells books by their names' endings with case, so the dialog
-  // matches them with case too.
+  // A page chain's first file is any name that ends in "cover.html", with
+  // case; a package or an EPUB ends in ".opf" or ".epub" in any case.
   OpenFileDialog.filters = {
-      {"E-books (cover.html, *.opf, *.epub)", "*cover.html; *.opf; *.epub"},
+      {"E-books (cover.html, *.opf, *.epub)",
+       "*cover.html; *.[oO][pP][fF]; *.[eE][pP][uU][bB]"},
       {"HTML files (*.htm, *.html)", "*.htm; *.html"},
-      {"*.opf files", "*.opf"},
-      {"*.epub files", "*.epub"}};
+      {"*.opf files", "*.[oO][pP][fF]"},
+      {"*.epub files", "*.[eE][pP][uU][bB]"},
+      {"All files", "*"}};
   OpenFileDialog.match_case = true;
+  OpenFileDialog.must_exist = true;
   SaveDialog1.filters = {{"Only HTML files (*.htm, *.html)", "*.htm;*.html"},
                          {"Web page, complete (*.html)", "*.html"}};
   SaveDialog1.confirm_overwrite = true;
@@ -137,13 +186,20 @@ TFrameForm::TFrameForm(FrameDialogs& dialogs, Reporter& reporter,
 
   setObjectName("FrameForm");
   setWindowTitle(QStringLiteral("Leafwright"));
-  setFixedSize(kClientSize);
+  setMinimumSize(kClientSize);
+  resize(kClientSize);
   SetColour(this, QPalette::Window, kSkyBlue);
+  setAcceptDrops(true);
   CreateControls();
   SetTabOrder();
   Button4->setFocus();
   FitToScreen();
   FormCreate();
+}
+
+TFrameForm::~TFrameForm() {
+  // A conversion still running is cancelled and waited for.
+  delete run_;
 }
 
 void TFrameForm::SetConverter(Converter converter) {
@@ -154,10 +210,33 @@ void TFrameForm::SetMetadataReader(MetadataReader reader) {
   metadata_reader_ = std::move(reader);
 }
 
+void TFrameForm::UseSettings(QSettings* settings) {
+  settings_ = settings;
+  OpenFileDialog.directory = settings_->value(kOpenFolderKey).toString();
+  SaveDialog1.directory = settings_->value(kSaveFolderKey).toString();
+  SaveDialog1.filter_index =
+      settings_->value(kCompleteKey, false).toBool() ? kCompleteBookFilter : 0;
+  UpdateSavedAs();
+}
+
+void TFrameForm::RememberFolder(const char* key, const QString& file_name) {
+  if (settings_ != nullptr) {
+    settings_->setValue(key, QFileInfo(file_name).absolutePath());
+  }
+}
+
 void TFrameForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // The window's frame is known now: fit the window with it.
   FitToScreen();
+}
+
+void TFrameForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (panel_scroller_ != nullptr) return;  // Panel1 keeps its size
+  Panel1->resize(size().expandedTo(kClientSize));
+  StretchControls();
+  ShowPaths();
 }
 
 void TFrameForm::FitToScreen() {
@@ -175,6 +254,8 @@ void TFrameForm::FitToScreen() {
 // shows the scroll bars, and no larger than Panel1.
 void TFrameForm::ScrollPanel() {
   if (panel_scroller_ != nullptr) return;
+  Panel1->resize(kClientSize);
+  StretchControls();
   panel_scroller_ = new QScrollArea(this);
   panel_scroller_->setObjectName("PanelScroller");
   panel_scroller_->setFrameShape(QFrame::NoFrame);
@@ -195,18 +276,22 @@ void TFrameForm::CreateControls() {
   Panel1->setFont(LayoutFont(19));
 
   Button4 = MakeButton(Panel1, "Button4",
-                       "Select name of first book's file (\"cover.html\" or "
-                       "*.opf file)",
+                       "&Select name of first book's file (\"cover.html\", "
+                       "*.opf or *.epub file)",
                        QRect(24, 18, 814, 49));
   Label6 = MakeLabel(Panel1, "Label6", "Selected file is:", QPoint(24, 78));
   Memo2 = MakeMemo(Panel1, "Memo2", QRect(24, 101, 813, 49));
-  Label4 = MakeLabel(Panel1, "Label4", "Author:", QPoint(29, 167));
+  Label4 = MakeLabel(Panel1, "Label4", "A&uthor:", QPoint(29, 167));
   Edit1 = MakeEdit(Panel1, "Edit1", QString::fromStdString(kInitialAuthor),
                    QRect(115, 166, 721, 24));
-  Label5 = MakeLabel(Panel1, "Label5", "Book:", QPoint(29, 206));
+  Label5 = MakeLabel(Panel1, "Label5", "&Book:", QPoint(29, 206));
   Edit2 = MakeEdit(Panel1, "Edit2", QString::fromStdString(kInitialTitle),
                    QRect(115, 204, 721, 24));
-  Button2 = MakeButton(Panel1, "Button2", "Save file as...",
+  Label4->setBuddy(Edit1);
+  Label5->setBuddy(Edit2);
+  Label4->adjustSize();  // the '&' shows as an underline, not a character
+  Label5->adjustSize();
+  Button2 = MakeButton(Panel1, "Button2", "Save file &as...",
                        QRect(283, 248, 300, 49));
   Label3 =
       MakeLabel(Panel1, "Label3", "Book will be saved as:", QPoint(24, 296));
@@ -214,12 +299,41 @@ void TFrameForm::CreateControls() {
   Memo1->setEnabled(false);
   ShowDisabledTextReadably(Memo1);
   Button3 = MakeButton(Panel1, "Button3",
-                       "Convert selected book from multi-html to html format",
+                       "&Convert selected book from multi-html to html format",
                        QRect(24, 375, 814, 49));
+
+  ProgressBar1 = new QProgressBar(Panel1);
+  ProgressBar1->setObjectName("ProgressBar1");
+  ProgressBar1->setTextVisible(true);
+  ProgressLabel = new QLabel(Panel1);
+  ProgressLabel->setObjectName("ProgressLabel");
+  ProgressLabel->setFont(LayoutFont(16));
+  CancelButton = MakeButton(Panel1, "CancelButton", "Ca&ncel", QRect());
+  StretchControls();
+  SetConverting(false);
 
   connect(Button4, &QPushButton::clicked, this, &TFrameForm::Open1Click);
   connect(Button2, &QPushButton::clicked, this, &TFrameForm::Edit3Change);
   connect(Button3, &QPushButton::clicked, this, &TFrameForm::Button3Click);
+  connect(CancelButton, &QPushButton::clicked, this, &TFrameForm::CancelClick);
+  connect(Edit1, &QLineEdit::textChanged, this, &TFrameForm::UpdateSavedAs);
+  connect(Edit2, &QLineEdit::textChanged, this, &TFrameForm::UpdateSavedAs);
+}
+
+void TFrameForm::StretchControls() {
+  const int width = Panel1->width();
+  Button4->setGeometry(24, 18, width - 48, 49);
+  Memo2->setGeometry(24, 101, width - 49, 49);
+  Edit1->setGeometry(115, 166, width - 141, 24);
+  Edit2->setGeometry(115, 204, width - 141, 24);
+  Button2->setGeometry((width - 300) / 2 + 2, 248, 300, 49);
+  Memo1->setGeometry(24, 320, width - 49, 49);
+  Button3->setGeometry(24, 375, width - 48, 49);
+  const int cancel_width = 124;
+  const int room = width - 48 - cancel_width - 20;
+  ProgressBar1->setGeometry(24, 375 + 12, room / 2, 25);
+  ProgressLabel->setGeometry(24 + room / 2 + 10, 375, room - room / 2, 49);
+  CancelButton->setGeometry(width - 24 - cancel_width, 375, cancel_width, 49);
 }
 
 void TFrameForm::SetTabOrder() {
@@ -244,54 +358,213 @@ void TFrameForm::FormCreate() {
   OutputNameChosen = false;
   InputFileName.clear();
   SetColour(Panel1, QPalette::Window, kPanelBlue);
-  Memo1->setPlainText(kOutputMessage);
-  Memo2->setPlainText(QStringLiteral("No file selected"));
+  UpdateSavedAs();
+}
+
+void TFrameForm::UpdateSavedAs() {
+  if (InputFileName.isEmpty()) {
+    saved_as_path_.clear();
+    saved_as_kind_.clear();
+  } else {
+    const ConversionRequest request = CurrentRequest();
+    saved_as_path_ = DisplayText(OutputFileName(request));
+    const bool complete = request.complete || ChooseBookKind(
+        request.input_file_name) == BookKind::kEpub;
+    saved_as_kind_ = complete ? kCompleteKind : kPlainKind;
+  }
+  ShowPaths();
+}
+
+void TFrameForm::ShowPaths() {
+  if (InputFileName.isEmpty()) {
+    Memo2->setPlainText(QStringLiteral("No file selected"));
+    Memo2->setToolTip(QString());
+    Memo1->setPlainText(kNoBookText);
+    Memo1->setToolTip(QString());
+    return;
+  }
+  Memo2->setPlainText(Elided(Memo2, InputFileName, 3));
+  Memo2->setToolTip(InputFileName);
+  Memo1->setPlainText(Elided(Memo1, saved_as_path_, 2) + "\n" +
+                      saved_as_kind_);
+  Memo1->setToolTip(saved_as_path_);
 }
 
 void TFrameForm::Open1Click() {
+  if (IsConverting()) return;
   FileDialogState chosen = OpenFileDialog;
   if (!dialogs_.GetOpenFileName(chosen)) return;
   OpenFileDialog = chosen;
-  Memo2->setPlainText(OpenFileDialog.file_name);
-  InputFileName = OpenFileDialog.file_name;
+  RememberFolder(kOpenFolderKey, OpenFileDialog.file_name);
+  SelectBook(OpenFileDialog.file_name);
+}
+
+void TFrameForm::SelectBook(const QString& path) {
+  if (IsConverting()) return;
+  InputFileName = path;
+  OutputNameChosen = false;
+  SaveDialog1.file_name.clear();
+  replace_agreed_.clear();
   FillAuthorAndTitle();
+  UpdateSavedAs();
 }
 
 void TFrameForm::FillAuthorAndTitle() {
   const BookMetadata book = metadata_reader_(PathBytes(InputFileName));
-  FillFromBook(Edit1, kInitialAuthor, book.creator, book_author_);
-  FillFromBook(Edit2, kInitialTitle, book.title, book_title_);
+  // The boxes change together; Memo1 follows once, afterwards.
+  const QSignalBlocker author_quiet(Edit1);
+  const QSignalBlocker title_quiet(Edit2);
+  Edit1->setText(QString::fromStdString(book.creator));
+  Edit2->setText(QString::fromStdString(book.title));
 }
 
 void TFrameForm::Edit3Change() {
+  if (IsConverting()) return;
   const QString previous_name = SaveDialog1.file_name;
-  SaveDialog1.file_name = QString::fromStdString(
-      DefaultOutputName(Utf8Bytes(Edit1->text()), Utf8Bytes(Edit2->text())));
+  const QString previous_folder = SaveDialog1.directory;
+  const ConversionRequest request = CurrentRequest();
+  SaveDialog1.file_name = DisplayText(
+      DefaultOutputName(request.author, BookTitle(request)));
   // The proposed name stands in the book's folder.
-  SaveDialog1.directory =
-      InputFileName.isEmpty() ? QString()
-                              : DisplayText(BookFolder(PathBytes(InputFileName)));
+  if (!InputFileName.isEmpty()) {
+    SaveDialog1.directory = DisplayText(BookFolder(PathBytes(InputFileName)));
+  }
   if (dialogs_.GetSaveFileName(SaveDialog1)) {
-    Memo1->setPlainText(SaveDialog1.file_name);
     OutputNameChosen = true;
+    // The dialog asked before it took an existing file's name.
+    replace_agreed_ =
+        QFileInfo::exists(SaveDialog1.file_name) ? SaveDialog1.file_name
+                                                 : QString();
+    RememberFolder(kSaveFolderKey, SaveDialog1.file_name);
+    if (settings_ != nullptr) {
+      settings_->setValue(kCompleteKey,
+                          SaveDialog1.filter_index == kCompleteBookFilter);
+    }
   } else {
     SaveDialog1.file_name = previous_name;
   }
+  if (InputFileName.isEmpty()) SaveDialog1.directory = previous_folder;
+  UpdateSavedAs();
 }
 
 void TFrameForm::Button3Click() {
-  // No exception may leave a handler into Qt's event loop: a file failure
-  // ends the conversion here, the error box shows it and the window goes on.
-  try {
-    RunConversion();
-  } catch (const std::exception& failure) {
-    dialogs_.ShowErrorBox(DisplayText(ErrorBoxText(failure.what())));
+  if (IsConverting()) return;
+  const ConversionRequest request = CurrentRequest();
+  if (request.input_file_name.empty()) {
+    // Nothing to convert: the converter only says so.
+    converter_(request, reporter_);
+    return;
+  }
+  if (!MayReplace(request)) return;
+  StartConversion(request);
+}
+
+bool TFrameForm::MayReplace(const ConversionRequest& request) {
+  const QString output = DisplayText(OutputFileName(request));
+  const QFileInfo existing(output);
+  if (!existing.exists() || existing.isDir() || output == replace_agreed_) {
+    return true;
+  }
+  // An output that is the book's own file is refused by the conversion.
+  if (existing == QFileInfo(InputFileName)) return true;
+  return dialogs_.Ask(QStringLiteral("Replace \"%1\"?").arg(existing.fileName()),
+                      QStringLiteral("A file of that name already stands at "
+                                     "%1. Converting replaces it.")
+                          .arg(output));
+}
+
+void TFrameForm::StartConversion(const ConversionRequest& request) {
+  run_ = new ConversionRun(converter_, request, reporter_);
+  connect(run_, &ConversionRun::Progressed, this, &TFrameForm::ShowProgress);
+  connect(run_, &ConversionRun::Finished, this,
+          &TFrameForm::ConversionFinished);
+  SetConverting(true);
+  run_->Start();
+}
+
+void TFrameForm::CancelClick() {
+  if (run_ == nullptr) return;
+  run_->Cancel();
+  CancelButton->setEnabled(false);
+  ProgressLabel->setText(QStringLiteral("Cancelling..."));
+}
+
+void TFrameForm::ShowProgress(qulonglong done, qulonglong total,
+                              qulonglong bytes) {
+  if (run_ == nullptr || run_->CancelAsked()) return;
+  if (total > 0) {
+    ProgressBar1->setRange(0, static_cast<int>(qMin<qulonglong>(total, 1 << 30)));
+    ProgressBar1->setValue(static_cast<int>(qMin(done, total)));
+  } else {
+    ProgressBar1->setRange(0, 0);  // no end known: a busy bar
+  }
+  ProgressLabel->setText(ProgressText(done, total, bytes));
+  // The title shows it too, where the window is only a task bar entry.
+  setWindowTitle(QStringLiteral("Leafwright - ") + ProgressLabel->text());
+}
+
+void TFrameForm::ConversionFinished(int /*outcome*/,
+                                    const QString& error_box_text) {
+  run_->deleteLater();
+  run_ = nullptr;
+  replace_agreed_.clear();
+  SetConverting(false);
+  if (!error_box_text.isEmpty()) dialogs_.ShowErrorBox(error_box_text);
+  UpdateSavedAs();
+  if (close_when_done_) close();
+}
+
+void TFrameForm::SetConverting(bool converting) {
+  const QList<QWidget*> choices = {Button4, Edit1, Edit2, Button2};
+  for (QWidget* control : choices) {
+    control->setEnabled(!converting);
+  }
+  Button3->setVisible(!converting);
+  ProgressBar1->setVisible(converting);
+  ProgressLabel->setVisible(converting);
+  CancelButton->setVisible(converting);
+  CancelButton->setEnabled(converting);
+  if (converting) {
+    ProgressBar1->setRange(0, 0);
+    ProgressLabel->setText(QStringLiteral("Starting..."));
+    busy_ = std::make_unique<OverrideCursor>(Qt::BusyCursor);
+    CancelButton->setFocus();
+  } else {
+    busy_.reset();
+    setWindowTitle(QStringLiteral("Leafwright"));
+    if (CancelButton->hasFocus() || focusWidget() == nullptr) {
+      Button3->setFocus();
+    }
   }
 }
 
-void TFrameForm::RunConversion() {
-  OverrideCursor busy(Qt::WaitCursor);
-  converter_(CurrentRequest(), reporter_);
+void TFrameForm::closeEvent(QCloseEvent* event) {
+  if (run_ == nullptr) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  if (close_when_done_) return;
+  if (dialogs_.Ask(QStringLiteral("A book is being converted. Stop it and "
+                                  "close the window?"),
+                   QStringLiteral("Nothing of it is written; a file it would "
+                                  "have replaced keeps its bytes."))) {
+    close_when_done_ = true;
+    CancelClick();
+  }
+}
+
+void TFrameForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (!IsConverting() && !DraggedFile(event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TFrameForm::dropEvent(QDropEvent* event) {
+  const QString path = DraggedFile(event->mimeData());
+  if (IsConverting() || path.isEmpty()) return;
+  event->acceptProposedAction();
+  SelectBook(path);
 }
 
 }  // namespace leafwright

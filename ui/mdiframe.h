@@ -1,29 +1,34 @@
 // MDIFrame: the program's one window, FrameForm of class TFrameForm.
 //
 // In the window the user selects the book's first file (Button4, handled by
-// Open1Click), types the author (Edit1) and the title (Edit2), may choose the
-// output file's name (Button2, handled by Edit3Change) and starts the
-// conversion (Button3, handled by Button3Click).  The controls keep the names
-// of the window's layout; all of them lie on Panel1.
+// Open1Click, or by dropping the file on the window), types or corrects the
+// author (Edit1) and the title (Edit2), may choose the output file's name
+// (Button2, handled by Edit3Change) and starts the conversion (Button3,
+// handled by Button3Click).  The controls keep the names of the window's
+// layout; all of them lie on Panel1.
 //
-// Selecting a book whose package names its author and title fills them into
-// the author and title boxes that still hold their initial texts (or the
-// texts an earlier book filled in); a box the user typed in keeps its text.
-// The save dialog's second filter, "Web page, complete", asks for the
-// complete book; the first gives the plain joined book.
+// Each book starts fresh: selecting it makes the output the book's default
+// again and empties both boxes, then fills them from the book's dc:creator
+// and dc:title where it names them.  The boxes' hints ("Type here book
+// author") are placeholders, never their text.  An empty author leaves the
+// author out; an empty title is the book's name.  Memo1 ("Book will be saved
+// as") always shows the path that Convert will write and the kind of book,
+// as the user selects, types and saves as.  The save dialog's second filter,
+// "Web page, complete", asks for the complete book; the first gives the
+// plain joined book.
 //
-// The window keeps its size and is centred on its screen.  On a screen too
+// Convert asks before it replaces an existing file, unless the user just
+// agreed to replace it in the save dialog.  The conversion runs off the
+// window's thread (conversion_run.h): a progress bar with Cancel takes
+// Button3's place meanwhile, and closing the window asks, then cancels.
+// A cancelled conversion leaves nothing behind.  After any message, fatal
+// ones too, the window goes on with its book, boxes and output choice.
+//
+// The window can be made larger (its wide controls grow with it); long paths
+// are elided in the middle, with the whole path as tooltip.  On a screen too
 // small for it, it stays within the screen and Panel1 scrolls inside it.
-//
-// The window owns the state that a conversion reads: InputFileName,
-// OutputNameChosen, the save dialog's current file name and the texts of the
-// author and title boxes.  Button3Click hands them to ConvertBook and changes
-// none of them.  OutputNameChosen goes from false to true at the first
-// confirmed output name and never back.
-//
-// A file failure that leaves the conversion is caught in Button3Click and
-// shown in the error box; the window then goes on.  While a conversion runs
-// the mouse pointer shows that the window is busy.
+// With settings (UseSettings) it remembers the folders last used in its
+// dialogs and the kind of book last chosen.
 
 #ifndef LEAFWRIGHT_UI_MDIFRAME_H_
 #define LEAFWRIGHT_UI_MDIFRAME_H_
@@ -32,6 +37,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "conversion/book/book_metadata.h"
 #include "conversion/driver.h"
@@ -42,10 +48,15 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QSettings;
 
 namespace leafwright {
+
+class ConversionRun;
+class OverrideCursor;
 
 // The window's colours: the form's sky blue, and the blue that FormCreate
 // gives Panel1.
@@ -57,6 +68,7 @@ class TFrameForm : public QWidget {
 
  public:
   // Runs a conversion; ConvertBook unless a test puts another in its place.
+  // It runs on a thread of its own.
   using Converter =
       std::function<ConversionOutcome(const ConversionRequest&, Reporter&)>;
   // Reads a selected book's author and title; ReadBookMetadata unless a test
@@ -64,12 +76,17 @@ class TFrameForm : public QWidget {
   using MetadataReader = std::function<BookMetadata(const std::string&)>;
 
   // Builds the window from its layout and runs FormCreate.  dialogs and
-  // reporter must outlive the window.
+  // reporter must outlive the window; reporter is used on the window's
+  // thread only.
   TFrameForm(FrameDialogs& dialogs, Reporter& reporter,
              QWidget* parent = nullptr);
+  ~TFrameForm() override;
 
   void SetConverter(Converter converter);
   void SetMetadataReader(MetadataReader reader);
+  // Remembers the dialogs' folders and the chosen kind of book in settings
+  // (which must outlive the window), and takes what they hold now.
+  void UseSettings(QSettings* settings);
 
   // The save dialog's filter that asks for the complete book.
   static constexpr int kCompleteBookFilter = 1;
@@ -87,6 +104,10 @@ class TFrameForm : public QWidget {
   QLabel* Label3;
   QPlainTextEdit* Memo1;
   QPushButton* Button3;
+  // Shown in Button3's place while a conversion runs.
+  QProgressBar* ProgressBar1;
+  QLabel* ProgressLabel;
+  QPushButton* CancelButton;
 
   // The dialogs' own state: filters, shown file name, selected filter.
   FileDialogState OpenFileDialog;
@@ -94,11 +115,17 @@ class TFrameForm : public QWidget {
 
   // Full path of the selected input file; empty while none is selected.
   QString InputFileName;
-  // True once the user has confirmed a name in the save dialog.
+  // True once the user has confirmed a name in the save dialog for this
+  // book.
   bool OutputNameChosen;
 
   // What Convert would hand to the conversion now.
   ConversionRequest CurrentRequest() const;
+  // Selects the book whose first file is path, as the open dialog and a
+  // drop do: the book starts fresh (see above).
+  void SelectBook(const QString& path);
+  // True while a conversion runs.
+  bool IsConverting() const { return run_ != nullptr; }
 
   // The scroll area that holds Panel1 on a screen too small for the window;
   // null while the window fits.
@@ -109,27 +136,50 @@ class TFrameForm : public QWidget {
   void Open1Click();
   void Edit3Change();
   void Button3Click();
+  // Asks the running conversion to stop.
+  void CancelClick();
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateControls();
   void SetTabOrder();
-  void RunConversion();
   void FillAuthorAndTitle();
+  // Shows in Memo1 where Convert will write, and which kind of book.
+  void UpdateSavedAs();
+  // Shows the paths in Memo2 and Memo1, elided to their room.
+  void ShowPaths();
+  bool MayReplace(const ConversionRequest& request);
+  void StartConversion(const ConversionRequest& request);
+  void ShowProgress(qulonglong done, qulonglong total, qulonglong bytes);
+  void ConversionFinished(int outcome, const QString& error_box_text);
+  void SetConverting(bool converting);
+  void RememberFolder(const char* key, const QString& file_name);
   // Shrinks the window into its screen when the screen is too small for it,
   // then centres it there.
   void FitToScreen();
   void ScrollPanel();
+  // Lays the controls out across Panel1's width.
+  void StretchControls();
 
   FrameDialogs& dialogs_;
   Reporter& reporter_;
   Converter converter_;
   MetadataReader metadata_reader_;
-  // The texts the window put into Edit1 and Edit2 from the last book.
-  QString book_author_;
-  QString book_title_;
+  QSettings* settings_ = nullptr;
+  ConversionRun* run_ = nullptr;
+  std::unique_ptr<OverrideCursor> busy_;
+  bool close_when_done_ = false;
+  // The output the user agreed in the save dialog to replace.
+  QString replace_agreed_;
+  // What Memo1 shows: the path and the line on the kind of book.
+  QString saved_as_path_;
+  QString saved_as_kind_;
   QScrollArea* panel_scroller_ = nullptr;
 };
 

@@ -1,6 +1,9 @@
 #include "ui/qt_frame_dialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QPushButton>
+#include <QUrl>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QShowEvent>
@@ -61,7 +64,8 @@ void ApplySettings(const FileDialogState& state, QFileDialog& dialog) {
 bool RunFileDialog(QFileDialog::AcceptMode mode, FileDialogState& state) {
   QFileDialog dialog(QApplication::activeWindow());
   dialog.setAcceptMode(mode);
-  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setFileMode(state.must_exist ? QFileDialog::ExistingFile
+                                      : QFileDialog::AnyFile);
   ApplySettings(state, dialog);
 
   OverrideCursor arrow(Qt::ArrowCursor);
@@ -96,8 +100,41 @@ bool QtFrameDialogs::GetSaveFileName(FileDialogState& state) {
   return RunFileDialog(QFileDialog::AcceptSave, state);
 }
 
-void QtFrameDialogs::ShowMessage(const QString& text) {
-  ShowMessageBox(QMessageBox::NoIcon, text);
+void QtFrameDialogs::ShowMessage(const QString& text, const QString& reason) {
+  ShowMessageBox(QMessageBox::NoIcon, text, reason);
+}
+
+void QtFrameDialogs::ShowSuccess(const QString& text,
+                                 const QString& book_path) {
+  CentredMessageBox box(QMessageBox::NoIcon, application_title_, text,
+                        QMessageBox::Ok, QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  QPushButton* open = box.addButton(QObject::tr("&Open"),
+                                    QMessageBox::ActionRole);
+  QPushButton* show_folder = box.addButton(QObject::tr("Show in &folder"),
+                                           QMessageBox::ActionRole);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setEscapeButton(QMessageBox::Ok);
+  OverrideCursor arrow(Qt::ArrowCursor);
+  box.exec();
+  const QFileInfo book(book_path);
+  if (box.clickedButton() == open) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(book.absoluteFilePath()));
+  } else if (box.clickedButton() == show_folder) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(book.absolutePath()));
+  }
+}
+
+bool QtFrameDialogs::Ask(const QString& question, const QString& detail) {
+  CentredMessageBox box(QMessageBox::Question, application_title_, question,
+                        QMessageBox::Yes | QMessageBox::No,
+                        QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  box.setInformativeText(detail);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  OverrideCursor arrow(Qt::ArrowCursor);
+  return box.exec() == QMessageBox::Yes;
 }
 
 void QtFrameDialogs::ShowErrorBox(const QString& text) {
@@ -105,10 +142,12 @@ void QtFrameDialogs::ShowErrorBox(const QString& text) {
 }
 
 void QtFrameDialogs::ShowMessageBox(QMessageBox::Icon icon,
-                                    const QString& text) {
+                                    const QString& text,
+                                    const QString& reason) {
   CentredMessageBox box(icon, application_title_, text, QMessageBox::Ok,
                         QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
+  if (!reason.isEmpty()) box.setInformativeText(reason);
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Ok);
   OverrideCursor arrow(Qt::ArrowCursor);

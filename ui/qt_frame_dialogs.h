@@ -9,8 +9,13 @@
 //
 // The message dialog and the error box are modal message boxes captioned with
 // the application title, with one OK button that Enter, Esc and the close box
-// all answer, placed at the centre of the screen.  While one is shown the
-// mouse pointer is the ordinary arrow, even during a conversion.
+// all answer, placed at the centre of the screen; a message's reason stands
+// under its text as the box's informative text.  After a success the box
+// also has "Open" (the book in the default browser) and "Show in folder".
+// A question has Yes and No, No being the default and Esc's answer.  While a
+// box is shown the mouse pointer is the ordinary arrow, even during a
+// conversion.  An open dialog whose state asks for it accepts only a file
+// that exists.
 
 #ifndef LEAFWRIGHT_UI_QT_FRAME_DIALOGS_H_
 #define LEAFWRIGHT_UI_QT_FRAME_DIALOGS_H_
@@ -29,11 +34,14 @@ class QtFrameDialogs : public FrameDialogs {
 
   bool GetOpenFileName(FileDialogState& state) override;
   bool GetSaveFileName(FileDialogState& state) override;
-  void ShowMessage(const QString& text) override;
+  void ShowMessage(const QString& text, const QString& reason) override;
+  void ShowSuccess(const QString& text, const QString& book_path) override;
+  bool Ask(const QString& question, const QString& detail) override;
   void ShowErrorBox(const QString& text) override;
 
  private:
-  void ShowMessageBox(QMessageBox::Icon icon, const QString& text);
+  void ShowMessageBox(QMessageBox::Icon icon, const QString& text,
+                      const QString& reason = QString());
 
   QString application_title_;
 };

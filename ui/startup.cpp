@@ -1,6 +1,7 @@
 #include "ui/startup.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include "conversion/files/report.h"
 #include "ui/text_bytes.h"
@@ -18,11 +19,19 @@ QIcon ApplicationIcon() {
 
 WindowProgram::WindowProgram(const std::string& program_path)
     : title_(DisplayText(ApplicationTitle(program_path))),
+      settings_(QStringLiteral("Leafwright"), QStringLiteral("leafwright")),
       dialogs_(title_),
       reporter_(dialogs_),
       FrameForm(dialogs_, reporter_) {
   QApplication::setWindowIcon(ApplicationIcon());
   FrameForm.setWindowIcon(ApplicationIcon());
+  FrameForm.UseSettings(&settings_);
+}
+
+void WindowProgram::SelectBookOf(const QStringList& arguments) {
+  if (arguments.size() < 2 || arguments[1].isEmpty()) return;
+  // Made absolute as the open dialog would give it, links not resolved.
+  FrameForm.SelectBook(QFileInfo(arguments[1]).absoluteFilePath());
 }
 
 }  // namespace leafwright

@@ -3,14 +3,20 @@
 //
 // WindowProgram sets up the application object (the application title from
 // the program file's name, the MAINICON icon) and creates the one window,
-// FrameForm, whose FormCreate runs before it is first shown.  The caller
-// creates the QApplication first and runs its message loop afterwards.
+// FrameForm, whose FormCreate runs before it is first shown.  The window
+// keeps its remembered folders and kind of book in the user's settings
+// (QSettings, organisation and application "Leafwright").  A book named on
+// the command line ("leafwright BOOK", as the desktop entry's "Open with"
+// gives it) is selected at start.  The caller creates the QApplication
+// first and runs its message loop afterwards.
 
 #ifndef LEAFWRIGHT_UI_STARTUP_H_
 #define LEAFWRIGHT_UI_STARTUP_H_
 
 #include <QIcon>
+#include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <string>
 
 #include "ui/mdiframe.h"
@@ -27,10 +33,16 @@ class WindowProgram {
   // program_path: argv[0].  A QApplication must exist.
   explicit WindowProgram(const std::string& program_path);
 
+  // Selects the book named by the program's arguments (those Qt left:
+  // QApplication::arguments() without the program), if there is one; a
+  // relative name is taken from the current folder.
+  void SelectBookOf(const QStringList& arguments);
+
   const QString& title() const { return title_; }
 
  private:
   QString title_;
+  QSettings settings_;
   QtFrameDialogs dialogs_;
   WindowReporter reporter_;
 

@@ -1,31 +1,23 @@
 #include "ui/window_reporter.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <utility>
-
+#include "conversion/conversion.h"
 #include "ui/text_bytes.h"
 
 namespace leafwright {
 
-void EndProgram() {
-  std::fflush(nullptr);
-  // Qt's own clean-up is not run: the window simply goes away with the
-  // process, as after any sudden end.
-  std::_Exit(0);
-}
-
-WindowReporter::WindowReporter(FrameDialogs& dialogs,
-                               std::function<void()> end_program)
-    : dialogs_(dialogs), end_program_(std::move(end_program)) {}
+WindowReporter::WindowReporter(FrameDialogs& dialogs) : dialogs_(dialogs) {}
 
 void WindowReporter::ReportMessage(const std::string& text) {
-  dialogs_.ShowMessage(DisplayText(text));
+  const MessageLines lines = SplitReason(text);
+  if (lines.reason.empty() &&
+      lines.first.compare(0, kSuccessMessage.size(), kSuccessMessage) == 0) {
+    dialogs_.ShowSuccess(DisplayText(lines.first),
+                         DisplayText(lines.first.substr(kSuccessMessage.size())));
+    return;
+  }
+  dialogs_.ShowMessage(DisplayText(lines.first), DisplayText(lines.reason));
 }
 
-void WindowReporter::FatalStop(const std::string& text) {
-  ReportMessage(text);
-  end_program_();
-}
+void WindowReporter::FatalStop(const std::string& text) { ReportMessage(text); }
 
 }  // namespace leafwright

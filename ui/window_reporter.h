@@ -1,14 +1,17 @@
 // The converter's messages as the window shows them.
 //
-// ReportMessage shows the text in the message dialog and returns when the
-// user has closed it.  FatalStop shows the text the same way and then ends
-// the program with exit status 0: by the time it is called the conversion has
-// released its files, and nothing of the conversion runs after it.
+// ReportMessage shows the message's first line in the message dialog with
+// its reason (the second line, if any) as the box's detail, and returns when
+// the user has closed it.  The success message offers to open the book or
+// its folder.  FatalStop shows its text the same way; the window then goes
+// on with its book, its boxes and its output choice as they were.
+//
+// A WindowReporter runs on the window's thread; a conversion that runs on
+// another thread reaches it through ConversionRun (conversion_run.h).
 
 #ifndef LEAFWRIGHT_UI_WINDOW_REPORTER_H_
 #define LEAFWRIGHT_UI_WINDOW_REPORTER_H_
 
-#include <functional>
 #include <string>
 
 #include "conversion/files/report.h"
@@ -16,22 +19,15 @@
 
 namespace leafwright {
 
-// Ends the process at once with exit status 0.
-[[noreturn]] void EndProgram();
-
 class WindowReporter : public Reporter {
  public:
-  // end_program runs after a fatal message has been closed; tests give one
-  // that returns.
-  explicit WindowReporter(FrameDialogs& dialogs,
-                          std::function<void()> end_program = EndProgram);
+  explicit WindowReporter(FrameDialogs& dialogs);
 
   void ReportMessage(const std::string& text) override;
   void FatalStop(const std::string& text) override;
 
  private:
   FrameDialogs& dialogs_;
-  std::function<void()> end_program_;
 };
 
 }  // namespace leafwright

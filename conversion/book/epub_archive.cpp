@@ -23,15 +23,24 @@ void EpubArchive::Close() {
   archive_ = nullptr;
 }
 
+int EpubArchive::NotAnEpub(const char* reason) {
+  not_an_epub_reason_ = reason;
+  return kNotAnEpub;
+}
+
 int EpubArchive::Open() {
   Close();
   package_name_.clear();
+  not_an_epub_reason_.clear();
   if (int status = OpenArchive()) return status;
   std::string container;
-  if (ReadWhole(kContainerName, &container) != 0) return kNotAnEpub;
+  if (ReadWhole(kContainerName, &container) != 0) {
+    return NotAnEpub("no META-INF/container.xml");
+  }
   std::optional<std::string> package = FirstRootfilePath(container);
-  if (!package || zip_name_locate(archive_, package->c_str(), 0) < 0) {
-    return kNotAnEpub;
+  if (!package) return NotAnEpub("META-INF/container.xml names no package");
+  if (zip_name_locate(archive_, package->c_str(), 0) < 0) {
+    return NotAnEpub("the package that META-INF/container.xml names is missing");
   }
   package_name_ = *package;
   return 0;
@@ -56,7 +65,7 @@ int EpubArchive::OpenArchive() {
   if (archive_ == nullptr) {
     close(fd);
     if (error == ZIP_ER_READ || error == ZIP_ER_MEMORY) return 1000 + EIO;
-    return kNotAnEpub;
+    return NotAnEpub("not a zip archive");
   }
   return 0;
 }

@@ -42,6 +42,8 @@ class EpubArchive : public BookSource {
   // The package's name inside the archive (the first rootfile's full-path);
   // set once Open succeeded.
   const std::string& package_name() const { return package_name_; }
+  // After Open gave kNotAnEpub: what the file lacks ("not a zip archive").
+  const std::string& not_an_epub_reason() const { return not_an_epub_reason_; }
 
   // Reads a member: 2 when the archive has no member of that name, 5 for a
   // folder entry, an encrypted member or one larger than kMaxBookFileSize,
@@ -53,10 +55,12 @@ class EpubArchive : public BookSource {
  private:
   int OpenArchive();
   void Close();
+  int NotAnEpub(const char* reason);
 
   std::string path_;
   zip* archive_ = nullptr;
   std::string package_name_;
+  std::string not_an_epub_reason_;
 };
 
 }  // namespace leafwright

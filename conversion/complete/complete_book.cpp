@@ -70,8 +70,10 @@ std::string FolderOf(const std::string& path) {
 class CompleteBookWriter : public SectionHooks {
  public:
   CompleteBookWriter(BookSource& source, const BookDocuments& documents,
-                     const BookContext& book, const PackageFacts& facts)
-      : source_(source),
+                     const BookContext& book, const PackageFacts& facts,
+                     Reporter* progress)
+      : progress_(progress),
+        source_(source),
         documents_(documents),
         book_(book),
         facts_(facts),
@@ -95,6 +97,9 @@ class CompleteBookWriter : public SectionHooks {
       for (std::size_t i = 0; i < documents_.size(); ++i) {
         if (contents && contents->first == i) SpoolTableOfContents(contents->second, i);
         SpoolSection(static_cast<int>(i), *parsed.Next());
+        if (progress_) {
+          ReportProgress(*progress_, i + 1, documents_.size(), sections_.size());
+        }
       }
       if (contents && contents->first == documents_.size()) {
         SpoolTableOfContents(contents->second, documents_.size());
@@ -102,11 +107,10 @@ class CompleteBookWriter : public SectionHooks {
     }
     output.WriteText("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n");
     output.WriteText(kContentPolicyRow);
-    output.WriteText("<title>" + EscapeHtml(book_.author) + " - " +
-                     EscapeHtml(book_.title) + "</title>\n");
+    output.WriteText("<title>" + BookTitleText(book_) + "</title>\n");
     styles_.WriteTo(output, documents_.size());
     output.WriteText("</head>\n<body>\n");
-    output.WriteText("<h2 align=center>" + EscapeHtml(book_.author) + "</h2>\n");
+    output.WriteText(AuthorHeading(book_));
     output.WriteText("<h3 align=center>" + EscapeHtml(book_.title) + "</h3>\n");
     CopySections(output);
     output.WriteText("</body>\n</html>\n");
@@ -144,6 +148,7 @@ class CompleteBookWriter : public SectionHooks {
   void WriteLink(const SectionEdit& edit);
   std::string LinkValue(int target, const std::string& fragment) const;
 
+  Reporter* progress_;
   BookSource& source_;
   const BookDocuments& documents_;
   const BookContext& book_;
@@ -416,7 +421,7 @@ ConversionOutcome ConvertCompletePackage(BookSource& source,
                                          const BookContext& book,
                                          Reporter& reporter) {
   if (contents.documents.empty()) {
-    return RejectWrongFormat(input, output, reporter);
+    return RejectWrongFormat(input, output, reporter, kNoContentDocument);
   }
   input.CloseText();
   // Each package name is joined to the package's folder once, however many
@@ -432,7 +437,8 @@ ConversionOutcome ConvertCompletePackage(BookSource& source,
       // A name that no file can have stops the book here.
       if (!name || name->size() >= kLongestBookName) {
         RaiseFatalStop("Fatal error! Unable to open file: " +
-                       source.DisplayName(package_folder + *document));
+                           source.DisplayName(package_folder + *document),
+                       name ? FailureReason(206) : kOutsideTheBook);
       }
       found = joined.emplace(document.operator->(),
                              names.AddName(std::move(*name))).first;
@@ -440,7 +446,7 @@ ConversionOutcome ConvertCompletePackage(BookSource& source,
     names.Append(found->second);
     facts.xhtml.push_back(entry < contents.xhtml.size() && contents.xhtml[entry]);
   }
-  WriteCompleteBook(source, names, book, output, facts);
+  WriteCompleteBook(source, names, book, output, facts, &reporter);
   return ReportSuccess(output, book, reporter);
 }
 
@@ -450,7 +456,7 @@ ConversionOutcome ConvertCompleteFolderPackage(TextFile& input,
                                                Reporter& reporter) {
   std::string package_text = ReadPackageText(input, kPackageSizeLimit + 1);
   if (package_text.size() > kPackageSizeLimit) {
-    return RejectWrongFormat(input, output, reporter);
+    return RejectWrongFormat(input, output, reporter, kPackageTooLarge);
   }
   // The book's root is the package's folder, or for an unpacked EPUB the
   // folder that holds META-INF.
@@ -463,8 +469,8 @@ ConversionOutcome ConvertCompleteFolderPackage(TextFile& input,
 
 void WriteCompleteBook(BookSource& source, const BookDocuments& documents,
                        const BookContext& book, TextFile& output,
-                       const PackageFacts& facts) {
-  CompleteBookWriter(source, documents, book, facts).Write(output);
+                       const PackageFacts& facts, Reporter* progress) {
+  CompleteBookWriter(source, documents, book, facts, progress).Write(output);
 }
 
 }  // namespace leafwright

@@ -73,10 +73,12 @@ struct PackageFacts {
 // Uses book.author, book.title and book.output_file_name (whose folder holds
 // the temporary file).  A document that cannot be read raises a fatal stop
 // with "Fatal error! Unable to open file: " followed by its display name; a
-// failing file operation throws EInOutError.
+// failing file operation throws EInOutError.  progress, when given, hears of
+// each document joined and may cancel (report.h).
 void WriteCompleteBook(BookSource& source, const BookDocuments& documents,
                        const BookContext& book, TextFile& output,
-                       const PackageFacts& facts = PackageFacts());
+                       const PackageFacts& facts = PackageFacts(),
+                       Reporter* progress = nullptr);
 
 // Where written text goes.
 using TextSink = std::function<void(std::string_view)>;

@@ -28,6 +28,11 @@ class HoldingBackSuccess : public Reporter {
     }
   }
   void FatalStop(const std::string& text) override { reporter_.FatalStop(text); }
+  void Progress(std::size_t done, std::size_t total,
+                std::uint64_t bytes) override {
+    reporter_.Progress(done, total, bytes);
+  }
+  bool CancelRequested() override { return reporter_.CancelRequested(); }
 
  private:
   Reporter& reporter_;

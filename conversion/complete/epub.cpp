@@ -18,14 +18,19 @@ ConversionOutcome ConvertEpub(TextFile& input, TextFile& output,
                               const BookContext& book, Reporter& reporter) {
   EpubArchive archive(book.input_file_name);
   int status = archive.Open();
-  if (status == kNotAnEpub) return RejectWrongFormat(input, output, reporter);
+  if (status == kNotAnEpub) {
+    return RejectWrongFormat(input, output, reporter,
+                             archive.not_an_epub_reason());
+  }
   if (status != 0) {
-    RaiseFatalStop("Fatal error! Unable to open file: " + book.input_file_name);
+    RaiseFatalStop("Fatal error! Unable to open file: " + book.input_file_name,
+                   FailureReason(status));
   }
   std::string package;
-  if (archive.ReadWhole(archive.package_name(), &package) != 0) {
+  if (int code = archive.ReadWhole(archive.package_name(), &package)) {
     RaiseFatalStop("Fatal error! Unable to open file: " +
-                   archive.DisplayName(archive.package_name()));
+                       archive.DisplayName(archive.package_name()),
+                   FailureReason(code));
   }
   return ConvertCompletePackage(archive, FolderOfName(archive.package_name()),
                                 ReadPackage(package), input, output, book,

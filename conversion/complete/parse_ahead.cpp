@@ -39,6 +39,7 @@ struct ParseAhead::Job {
   std::unique_ptr<ParsedDocument> document;
   std::exception_ptr error;     // what the parse threw
   std::string failure_message;  // kUnreadable
+  int failure_code = 0;         // kUnreadable
 };
 
 std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes, bool xhtml) {
@@ -99,7 +100,7 @@ std::unique_ptr<ParsedDocument> ParseAhead::Next() {
   bytes_ahead_ -= job->size;
   lock.unlock();
   if (job->state == Job::State::kUnreadable) {
-    RaiseFatalStop(job->failure_message);
+    RaiseFatalStop(job->failure_message, FailureReason(job->failure_code));
   }
   if (job->error) std::rethrow_exception(job->error);
   return std::move(job->document);
@@ -124,8 +125,9 @@ void ParseAhead::ReadAhead() {
     }
     auto job = std::make_unique<Job>();
     const std::string& name = documents_[number];
-    if (source_.ReadWhole(name, &job->bytes) != 0) {
+    if (int code = source_.ReadWhole(name, &job->bytes)) {
       job->state = Job::State::kUnreadable;
+      job->failure_code = code;
       job->failure_message =
           "Fatal error! Unable to open file: " + source_.DisplayName(name);
     }

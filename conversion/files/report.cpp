@@ -27,6 +27,12 @@ void RaiseFatalStop(std::string message, const std::string& reason) {
   throw FatalStopRequest{WithReason(message, reason)};
 }
 
+void ReportProgress(Reporter& reporter, std::size_t done, std::size_t total,
+                    std::uint64_t bytes) {
+  reporter.Progress(done, total, bytes);
+  if (reporter.CancelRequested()) throw CancelRequest{};
+}
+
 std::string ErrorBoxText(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) >
                               static_cast<unsigned char>('.')) {

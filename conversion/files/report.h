@@ -16,15 +16,34 @@
 // Inside the conversion code a fatal failure is raised with RaiseFatalStop:
 // the conversion unwinds (its files are released, a half-written output is
 // discarded) and the driver then calls Reporter::FatalStop with the text.
+//
+// Progress and cancelling.  The modes call ReportProgress once per page or
+// content document; the reporter hears how far the conversion is and may ask
+// it to stop.  A conversion asked to stop unwinds as a fatal stop does (its
+// output is discarded, an old file at the output's name keeps its bytes)
+// and ends as cancelled, without a message.  The modes never know who
+// listens: the window shows a progress bar, the command line a line on a
+// terminal, the tests count.
 
 #ifndef LEAFWRIGHT_CONVERSION_FILES_REPORT_H_
 #define LEAFWRIGHT_CONVERSION_FILES_REPORT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace leafwright {
+
+// first, then LF and reason when there is a reason; first alone otherwise.
+std::string WithReason(const std::string& first, const std::string& reason);
+
+// The message's first line and its reason (empty when it has none).
+struct MessageLines {
+  std::string first;
+  std::string reason;
+};
+MessageLines SplitReason(const std::string& message);
 
 class Reporter {
  public:
@@ -38,21 +57,35 @@ class Reporter {
   // returns; others (the command line, tests) may, and the driver then ends
   // the conversion without doing anything further.
   virtual void FatalStop(const std::string& text) = 0;
+
+  // How far the conversion is: done pages or documents of total (0 when the
+  // total is not known ahead, as for a page chain), and the bytes written to
+  // the output so far.  Called from the thread that runs the conversion.
+  virtual void Progress(std::size_t /*done*/, std::size_t /*total*/,
+                        std::uint64_t /*bytes*/) {}
+
+  // True when the conversion should stop at its next step.  May be called
+  // from the thread that runs the conversion while another asks to cancel.
+  virtual bool CancelRequested() { return false; }
 };
 
 // Keeps every message in the order the conversion gave them, for a caller
-// that looks at them afterwards (tests, the fuzz targets).
+// that looks at them afterwards (tests, the fuzz targets): each message's
+// first line, and apart from it its reason.
 class RecordingReporter : public Reporter {
  public:
   void ReportMessage(const std::string& text) override {
-    messages.push_back(text);
+    MessageLines lines = SplitReason(text);
+    messages.push_back(lines.first);
+    reasons.push_back(lines.reason);
   }
   void FatalStop(const std::string& text) override {
-    messages.push_back(text);
-    fatal_messages.push_back(text);
+    ReportMessage(text);
+    fatal_messages.push_back(messages.back());
   }
 
   std::vector<std::string> messages;        // every message, fatal ones too
+  std::vector<std::string> reasons;         // each message's reason, or ""
   std::vector<std::string> fatal_messages;  // those given to FatalStop
 };
 
@@ -61,19 +94,19 @@ struct FatalStopRequest {
   std::string message;
 };
 
+// Thrown by ReportProgress when the reporter asks the conversion to stop;
+// caught by the driver only.
+struct CancelRequest {};
+
+// Tells the reporter how far the conversion is, then abandons the conversion
+// (CancelRequest) when the reporter asks it to stop.
+void ReportProgress(Reporter& reporter, std::size_t done, std::size_t total,
+                    std::uint64_t bytes);
+
 // The longest fatal message shown whole: its text and a path that the file
 // system could open.  A longer message names a path that no file can have.
 constexpr std::size_t kFatalMessageLimit = 64 + 4096;
 
-// first, then LF and reason when there is a reason; first alone otherwise.
-std::string WithReason(const std::string& first, const std::string& reason);
-
-// The message's first line and its reason (empty when it has none).
-struct MessageLines {
-  std::string first;
-  std::string reason;
-};
-MessageLines SplitReason(const std::string& message);
 
 // Abandons the running conversion with a fatal message.  A message longer
 // than kFatalMessageLimit is cut there (not inside a UTF-8 character) and

@@ -141,6 +141,32 @@ int FailureCodeFromErrno(int error_number) {
   }
 }
 
+std::string SystemErrorText(int error_number) {
+  char buffer[256];
+  // The GNU strerror_r gives a text that may or may not be in buffer.
+  return strerror_r(error_number, buffer, sizeof buffer);
+}
+
+std::string FailureReason(int code, int error_number) {
+  if (code == kSharingConflict) return "the file is in use";
+  const bool from_errno =
+      error_number != 0 &&
+      (FailureCodeFromErrno(error_number) == code ||
+       (code == 3 && error_number == ENOENT));
+  if (from_errno) return SystemErrorText(error_number);
+  switch (code) {
+    case 2:
+    case 3: return SystemErrorText(ENOENT);
+    case 4: return SystemErrorText(EMFILE);
+    case 5: return SystemErrorText(EACCES);
+    case 101: return SystemErrorText(ENOSPC);
+    case 206: return SystemErrorText(ENAMETOOLONG);
+    default:
+      if (code > 1000) return SystemErrorText(code - 1000);
+      return InOutMessage(code);
+  }
+}
+
 EInOutError::EInOutError(int code)
     : std::runtime_error(InOutMessage(code)), code_(code) {}
 
@@ -174,13 +200,17 @@ int TextFile::OpenCommon(State state, int (TextFile::*open)()) {
       return error.code();
     }
   }
+  failure_reason_.clear();
+  errno = 0;
   if (int status = (this->*open)()) {
+    if (failure_reason_.empty()) failure_reason_ = FailureReason(status, errno);
     Release();
     return status;
   }
   state_ = state;
   position_ = 0;
   fill_end_ = 0;
+  bytes_written_ = 0;
   return 0;
 }
 
@@ -192,7 +222,11 @@ int TextFile::OpenForReading() {
   if (fstat(fd_, &st) != 0) return FailureCodeFromErrno(errno);
   // Only a regular file has an end: a FIFO, a device or a socket would keep
   // the conversion waiting or reading forever.
-  if (!S_ISREG(st.st_mode)) return kNotARegularFile;
+  if (!S_ISREG(st.st_mode)) {
+    return Refuse(kNotARegularFile, S_ISDIR(st.st_mode)
+                                        ? SystemErrorText(EISDIR)
+                                        : "not a regular file");
+  }
   int flags = fcntl(fd_, F_GETFL);
   if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     return FailureCodeFromErrno(errno);
@@ -200,8 +234,15 @@ int TextFile::OpenForReading() {
   return LockFile(fd_, LOCK_SH);
 }
 
+int TextFile::Refuse(int code, std::string reason) {
+  failure_reason_ = std::move(reason);
+  return code;
+}
+
 int TextFile::OpenForWriting() {
-  if (IsClaimedOutput(name_)) return kSharingConflict;
+  if (IsClaimedOutput(name_)) {
+    return Refuse(kSharingConflict, "the file is the conversion's own output");
+  }
   // The lock comes before the emptying, so a refused open changes nothing.
   fd_ = open(name_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd_ < 0) return OpenFailureCode(errno, name_);
@@ -218,12 +259,14 @@ int TextFile::OpenForReplacing() {
   int error_number = 0;
   std::string target = CanonicalPath(name_, &error_number);
   if (target.empty()) return OpenFailureCode(error_number, name_);
-  if (ClaimedOutputs().count(target) > 0) return kSharingConflict;
+  if (ClaimedOutputs().count(target) > 0) {
+    return Refuse(kSharingConflict, "the file is the conversion's own output");
+  }
 
   mode_t mode = NewFileMode();
   struct stat st;
   if (stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return 5;
+    if (S_ISDIR(st.st_mode)) return Refuse(5, SystemErrorText(EISDIR));
     // A device or a pipe keeps no bytes to protect, and cannot be replaced
     // by a file: it is written directly.
     if (!S_ISREG(st.st_mode)) return OpenForWriting();
@@ -317,6 +360,7 @@ std::string TextFile::ReadRawLine() {
 
 void TextFile::WriteText(std::string_view text) {
   if (state_ != State::kWriting) throw EInOutError(kNotOpenForWriting);
+  bytes_written_ += text.size();
   while (!text.empty()) {
     std::size_t room = kBufferSize - position_;
     std::size_t count = text.size() < room ? text.size() : room;

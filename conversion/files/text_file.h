@@ -43,6 +43,10 @@
 // 103 (close of a file that is not open), 104 (read of a file not open for
 // reading), 105 (write to a file not open for writing).
 //
+// Why an open failed, as a person reads it: failure_reason() after a failed
+// open gives the system's error text ("Read-only file system", "Is a
+// directory") or the layer's own ("not a regular file").
+//
 // A TextFile that is destroyed while open releases its descriptor without
 // passing its buffered bytes to the file: that is how an abandoned conversion
 // lets go of its files.
@@ -51,6 +55,7 @@
 #define LEAFWRIGHT_CONVERSION_FILES_TEXT_FILE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -87,6 +92,15 @@ std::string InOutMessage(int code);
 // Maps an errno value of a failed file call onto a failure code.
 int FailureCodeFromErrno(int error_number);
 
+// The system's text for an errno value ("No such file or directory").
+std::string SystemErrorText(int error_number);
+
+// Why a file call failed with failure code `code`, for a message's second
+// line: the system's text of error_number when that is what gave the code,
+// otherwise the text that the code stands for ("Permission denied" for 5,
+// "the file is in use" for 32).
+std::string FailureReason(int code, int error_number = 0);
+
 // The failure that every TextFile operation other than the opens throws.
 class EInOutError : public std::runtime_error {
  public:
@@ -118,6 +132,12 @@ class TextFile {
   bool IsOpen() const { return state_ != State::kClosed; }
   bool IsOpenForReading() const { return state_ == State::kReading; }
   bool IsOpenForWriting() const { return state_ == State::kWriting; }
+
+  // Why the last open failed (see the file comment); empty after an open
+  // that succeeded.
+  const std::string& failure_reason() const { return failure_reason_; }
+  // The bytes given to WriteText and WriteLine since the open for writing.
+  std::uint64_t bytes_written() const { return bytes_written_; }
 
   // Opens the named file for reading, at its first byte.  A TextFile that is
   // open is closed first as CloseText does, so this also rewinds a file being
@@ -182,8 +202,12 @@ class TextFile {
   void Flush();
   void StartWriteback();
   void Release() noexcept;
+  // Records why the open under way fails, and returns code.
+  int Refuse(int code, std::string reason);
 
   std::string name_;
+  std::string failure_reason_;
+  std::uint64_t bytes_written_ = 0;
   State state_ = State::kClosed;
   int fd_ = -1;
   // For a replacement: the lock holder on the file being replaced (or -1 when

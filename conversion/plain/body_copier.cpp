@@ -195,7 +195,8 @@ void AppendBody(Text& document, std::string first_line, TextFile& output) {
 void AppendDocumentBody(const std::string& path, TextFile& output) {
   TextFile document(path);
   if (document.OpenRead() != 0) {
-    RaiseFatalStop("Fatal error! Unable to open file: " + path);
+    RaiseFatalStop("Fatal error! Unable to open file: " + path,
+                   document.failure_reason());
   }
   std::string first_line = document.ReadRawLine();
   if (StartsWithUtf16Mark(first_line)) {

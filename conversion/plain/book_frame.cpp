@@ -7,18 +7,17 @@ namespace leafwright {
 std::string BookHeader(const std::string& document_type,
                        const std::string& extra_head_rows,
                        const BookContext& book) {
-  const std::string author = EscapeHtml(book.author);
   const std::string title = EscapeHtml(book.title);
   return document_type + "\n\r" +
          "<html>\n"
          "<head>\n"
-         "<title>" + author + " - " + title + "</title>\n"
+         "<title>" + BookTitleText(book) + "</title>\n"
          "<meta http-equiv=\"Content-Type\" "
          "content=\"text/html; charset=UTF-8\" />\n" +
          extra_head_rows +
          "</head>\n\r"
-         "<body>\n"
-         "<h2 align=center>" + author + "</h2>\n"
+         "<body>\n" +
+         AuthorHeading(book) +
          "<h3 align=center>" + title + "</h3>\n"
          "<br><br><p>";
 }

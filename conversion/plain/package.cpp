@@ -32,11 +32,11 @@ ConversionOutcome ConvertPackage(TextFile& input, TextFile& output,
                                  const BookContext& book, Reporter& reporter) {
   std::string package_text = ReadPackageText(input, kPackageSizeLimit + 1);
   if (package_text.size() > kPackageSizeLimit) {
-    return RejectWrongFormat(input, output, reporter);
+    return RejectWrongFormat(input, output, reporter, kPackageTooLarge);
   }
   PackageContents contents = ReadPackage(package_text);
   if (contents.documents.empty()) {
-    return RejectWrongFormat(input, output, reporter);
+    return RejectWrongFormat(input, output, reporter, kNoContentDocument);
   }
   input.CloseText();
   output.WriteText(HeaderText(book));
@@ -45,12 +45,16 @@ ConversionOutcome ConvertPackage(TextFile& input, TextFile& output,
   // opened.
   const std::string root = FolderBookRoot(book.input_file_name);
   const std::string package_folder = book.book_folder.substr(root.size());
+  std::size_t documents_done = 0;
   for (const DocumentName& document : contents.documents) {
     if (!JoinBookName(package_folder, *document)) {
       RaiseFatalStop("Fatal error! Unable to open file: " + book.book_folder +
-                     *document);
+                         *document,
+                     kOutsideTheBook);
     }
     AppendDocumentBody(book.book_folder + *document, output);
+    ReportProgress(reporter, ++documents_done, contents.documents.size(),
+                   output.bytes_written());
   }
   output.WriteText(kBookFooter);
   return ReportSuccess(output, book, reporter);

@@ -282,7 +282,17 @@ class TakenPages {
 // opened stops the conversion.
 void OpenPage(TextFile& page) {
   if (page.OpenRead() != 0) {
-    RaiseFatalStop("Fatal error! Unable to open file: " + page.name());
+    RaiseFatalStop("Fatal error! Unable to open file: " + page.name(),
+                   page.failure_reason());
+  }
+}
+
+// What a page lacks, for the wrong-format message.
+const char* WrongFormatReason(LinkStep link) {
+  switch (link) {
+    case LinkStep::kTooFewLines: return "a page ends before its twelfth line";
+    case LinkStep::kUnendedName: return "a page ends inside its link name";
+    default: return "no link to a next page";
   }
 }
 
@@ -296,13 +306,15 @@ ConversionOutcome ConvertPageChain(TextFile& input, TextFile& output,
   taken.Take(input.name());  // the cover page
   unsigned link_count = 0;  // LinkCount
   bool more_pages = true;   // MorePages
+  std::size_t pages_done = 0;
   while (more_pages) {
     OpenPage(input);
     std::string name;
     LinkStep link = ReadLink(input, &name);
     if (link == LinkStep::kTooFewLines || link == LinkStep::kUnendedName ||
         (link == LinkStep::kNoLink && link_count == 0)) {
-      return RejectWrongFormat(input, output, reporter);
+      return RejectWrongFormat(input, output, reporter,
+                               WrongFormatReason(link));
     }
     std::string next_page_path;  // NextPagePath
     if (link == LinkStep::kLink) {
@@ -310,12 +322,14 @@ ConversionOutcome ConvertPageChain(TextFile& input, TextFile& output,
       next_page_path = book.book_folder + name;
       if (name.size() >= kLongestBookName) {  // only its start was kept
         RaiseFatalStop("Fatal error! Unable to open file: " + next_page_path +
-                       "...");
+                           "...",
+                       FailureReason(206));
       }
       // The book ends at its folder: a page named by an absolute path, or
       // one that climbs out of the folder by "..", cannot be opened.
       if (!JoinBookName("", name)) {
-        RaiseFatalStop("Fatal error! Unable to open file: " + next_page_path);
+        RaiseFatalStop("Fatal error! Unable to open file: " + next_page_path,
+                       kOutsideTheBook);
       }
       // A link back to a page already taken ends the walk here.
       more_pages = taken.Take(next_page_path);
@@ -325,6 +339,7 @@ ConversionOutcome ConvertPageChain(TextFile& input, TextFile& output,
     input.Rewind();  // the text pass reads the page from its start again
     TextPass(input, output).Run();
     input.CloseText();
+    ReportProgress(reporter, ++pages_done, 0, output.bytes_written());
     if (more_pages) input.SetName(next_page_path);
   }
   output.WriteText(kBookFooter);

@@ -35,8 +35,10 @@ foreach(program leafwright leafwright-convert)
 endforeach()
 
 file(STRINGS "${PREFIX}/share/applications/leafwright.desktop" entry)
-foreach(line "[Desktop Entry]" "Type=Application" "Exec=leafwright"
-             "Icon=leafwright")
+# "Open with" hands the book to the window, which opens EPUBs and packages.
+foreach(line "[Desktop Entry]" "Type=Application" "Exec=leafwright %f"
+             "Icon=leafwright"
+             "MimeType=application/epub+zip;application/oebps-package+xml;")
   list(FIND entry "${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the desktop entry lacks the line ${line}")

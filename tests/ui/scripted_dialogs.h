@@ -1,5 +1,6 @@
-// A stand-in for the window's dialogs: the file dialogs give the answers a
-// test has queued, the message boxes are recorded instead of shown.
+// A stand-in for the window's dialogs: the file dialogs and the questions
+// give the answers a test has queued, the message boxes are recorded
+// instead of shown.
 
 #ifndef LEAFWRIGHT_TESTS_UI_SCRIPTED_DIALOGS_H_
 #define LEAFWRIGHT_TESTS_UI_SCRIPTED_DIALOGS_H_
@@ -33,18 +34,40 @@ class ScriptedDialogs : public FrameDialogs {
   bool GetSaveFileName(FileDialogState& state) override {
     return Answer(save_answers, save_shown, state);
   }
-  void ShowMessage(const QString& text) override { messages << text; }
+  void ShowMessage(const QString& text, const QString& reason) override {
+    messages << text;
+    reasons << reason;
+  }
+  void ShowSuccess(const QString& text, const QString& book_path) override {
+    messages << text;
+    reasons << QString();
+    successes << book_path;
+  }
+  bool Ask(const QString& question, const QString& detail) override {
+    questions << question + " | " + detail;
+    if (ask_answers.empty()) {
+      ++unexpected_dialogs;
+      return false;
+    }
+    const bool yes = ask_answers.front();
+    ask_answers.pop_front();
+    return yes;
+  }
   void ShowErrorBox(const QString& text) override { error_boxes << text; }
 
   // Answers still to give, in order; a dialog run with none left is cancelled
   // and counted in unexpected_dialogs.
   std::deque<DialogAnswer> open_answers;
   std::deque<DialogAnswer> save_answers;
+  std::deque<bool> ask_answers;  // true: Yes
 
   // What the window showed.
   std::vector<FileDialogState> open_shown;
   std::vector<FileDialogState> save_shown;
-  QStringList messages;
+  QStringList messages;  // each message's first line, successes too
+  QStringList reasons;   // each message's reason, or empty
+  QStringList successes;  // the book path each success box offered to open
+  QStringList questions;  // "question | detail"
   QStringList error_boxes;
   int unexpected_dialogs = 0;
 

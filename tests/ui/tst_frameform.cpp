@@ -9,10 +9,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QMimeData>
 #include <QScreen>
+#include <QSettings>
+#include <QUrl>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,15 +39,22 @@ namespace testing {
 namespace {
 
 const QString kOutputMessage =
-    "You need to choose file name, or file will be saved in current directory "
-    "with default name \"Type here book author - Type here book title.html\"";
+    "No book selected yet: the book will be saved in its own folder as "
+    "\"AUTHOR - TITLE.html\"";
+const QString kPlainKind =
+    "Plain book: one HTML file whose pictures stay in the book's folder";
+const QString kCompleteKind =
+    "Complete book: one file with its pictures, styles and links inside";
 
-// The window with its real reporter over scripted dialogs; a fatal stop is
-// counted instead of ending the test program.
+// What Memo1 shows for an output path and a kind of book.
+QString SavedAs(const QString& path, const QString& kind = kPlainKind) {
+  return path + "\n" + kind;
+}
+
+// The window with its real reporter over scripted dialogs.
 struct Window {
   ScriptedDialogs dialogs;
-  int program_ends = 0;
-  WindowReporter reporter{dialogs, [this] { ++program_ends; }};
+  WindowReporter reporter{dialogs};
   TFrameForm form{dialogs, reporter};
 };
 
@@ -111,11 +124,22 @@ class FrameFormTest : public QObject {
   void fileFailureShowsErrorBox();
   void readFailureDuringConversionShowsErrorBox();
 
+  void twoBooksInARow();
+  void replaceIsAsked();
+  void cancelMidwayLeavesNothing();
+  void closeDuringConversionAsks();
+  void dropSelects();
+  void longPathsAreElided();
+  void settingsAreRemembered();
+  void bookNamedAtStart();
+
  private:
   TFrameForm& form() { return window_->form; }
   ScriptedDialogs& dialogs() { return window_->dialogs; }
   // Selects input through the open dialog.
   void SelectInput(const QString& path);
+  // Presses Convert and waits until the conversion has ended.
+  void Convert();
   // Confirms output in the save dialog, with the filter of that index (-1:
   // the one the dialog shows).
   void ChooseOutput(const QString& path, int filter_index = -1);
@@ -139,6 +163,11 @@ void FrameFormTest::SelectInput(const QString& path) {
   form().Button4->click();
 }
 
+void FrameFormTest::Convert() {
+  form().Button3->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!form().IsConverting(), 60000);
+}
+
 void FrameFormTest::ChooseOutput(const QString& path, int filter_index) {
   dialogs().save_answers.push_back(Confirm(path, filter_index));
   form().Button2->click();
@@ -150,7 +179,7 @@ ConversionRequest FrameFormTest::NextRequest() {
     seen = request;
     return ConversionOutcome::kSucceeded;
   });
-  form().Button3->click();
+  Convert();
   form().SetConverter(ConvertBook);
   return seen;
 }
@@ -186,8 +215,9 @@ void FrameFormTest::startUp() {
 void FrameFormTest::windowFrame() {
   QCOMPARE(form().windowTitle(), QString("Leafwright"));
   QCOMPARE(form().size(), QSize(862, 441));
+  // The window may grow, never shrink below its layout.
   QCOMPARE(form().minimumSize(), QSize(862, 441));
-  QCOMPARE(form().maximumSize(), QSize(862, 441));
+  QCOMPARE(form().maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
   QCOMPARE(ColourOf(&form(), QPalette::Window), QColor(166, 202, 240));
 
   QCOMPARE(form().Panel1->geometry(), QRect(0, 0, 862, 441));
@@ -216,28 +246,30 @@ void FrameFormTest::controlsOnPanel_data() {
 
   QTest::newRow("Button4")
       << "Button4" << QRect(24, 18, 814, 49) << 19 << false
-      << "Select name of first book's file (\"cover.html\" or *.opf file)";
+      << "&Select name of first book's file (\"cover.html\", *.opf or *.epub "
+         "file)";
   QTest::newRow("Label6") << "Label6" << QRect(24, 78, 0, 0) << 16 << false
                           << "Selected file is:";
   QTest::newRow("Memo2") << "Memo2" << QRect(24, 101, 813, 49) << 13 << true
                          << "No file selected";
   QTest::newRow("Label4") << "Label4" << QRect(29, 167, 0, 0) << 16 << false
-                          << "Author:";
+                          << "A&uthor:";
+  // The boxes start empty; their hints are placeholders.
   QTest::newRow("Edit1") << "Edit1" << QRect(115, 166, 721, 24) << 13 << true
-                         << "Type here book author";
+                         << "";
   QTest::newRow("Label5") << "Label5" << QRect(29, 206, 0, 0) << 16 << false
-                          << "Book:";
+                          << "&Book:";
   QTest::newRow("Edit2") << "Edit2" << QRect(115, 204, 721, 24) << 13 << true
-                         << "Type here book title";
+                         << "";
   QTest::newRow("Button2") << "Button2" << QRect(283, 248, 300, 49) << 19
-                           << false << "Save file as...";
+                           << false << "Save file &as...";
   QTest::newRow("Label3") << "Label3" << QRect(24, 296, 0, 0) << 16 << false
                           << "Book will be saved as:";
   QTest::newRow("Memo1") << "Memo1" << QRect(24, 320, 813, 49) << 13 << true
                          << kOutputMessage;
   QTest::newRow("Button3")
       << "Button3" << QRect(24, 375, 814, 49) << 19 << false
-      << "Convert selected book from multi-html to html format";
+      << "&Convert selected book from multi-html to html format";
 }
 
 void FrameFormTest::controlsOnPanel() {
@@ -274,19 +306,29 @@ void FrameFormTest::memos() {
     QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   }
   QVERIFY(form().Memo2->isEnabled());
-  QVERIFY(!form().Memo2->isReadOnly());
+  QVERIFY(form().Memo2->isReadOnly());
   QVERIFY(!form().Memo1->isEnabled());
+  QCOMPARE(form().Edit1->placeholderText(), QString("Type here book author"));
+  QCOMPARE(form().Edit2->placeholderText(), QString("Type here book title"));
+  // Alt and the underlined letter reach the boxes too.
+  QCOMPARE(form().Label4->buddy(), form().Edit1);
+  QCOMPARE(form().Label5->buddy(), form().Edit2);
 }
 
 void FrameFormTest::openDialogFilters() {
   const FileDialogState& open = form().OpenFileDialog;
   QCOMPARE(Described(open.filters),
            QStringList({"E-books (cover.html, *.opf, *.epub) | "
-                        "*cover.html; *.opf; *.epub",
+                        "*cover.html; *.[oO][pP][fF]; *.[eE][pP][uU][bB]",
                         "HTML files (*.htm, *.html) | *.htm; *.html",
-                        "*.opf files | *.opf", "*.epub files | *.epub"}));
-  // Books are told by their names' endings, with case.
+                        "*.opf files | *.[oO][pP][fF]",
+                        "*.epub files | *.[eE][pP][uU][bB]",
+                        "All files | *"}));
+  // Books are told by their names' endings: "cover.html" with case, ".opf"
+  // and ".epub" in any case.
   QVERIFY(open.match_case);
+  QVERIFY(open.must_exist);
+  QVERIFY(!form().SaveDialog1.must_exist);
   QVERIFY(!open.confirm_overwrite);
   QCOMPARE(open.default_suffix, QString());
 
@@ -335,7 +377,6 @@ void FrameFormTest::convertAtOnceAsksForInput() {
 
   QCOMPARE(dialogs().messages, QStringList{"You must select input file!"});
   QCOMPARE(dialogs().error_boxes, QStringList());
-  QCOMPARE(window_->program_ends, 0);
   QVERIFY(dialogs().open_shown.empty());
   QVERIFY(dialogs().save_shown.empty());
   QVERIFY(QDir(folder.path()).isEmpty());
@@ -368,9 +409,10 @@ void FrameFormTest::openDialogRemembersPathAndFilter() {
   QCOMPARE(dialogs().open_shown[1].file_name,
            QString("/books/second/book.opf"));
   QCOMPARE(dialogs().open_shown[1].filter_index, 1);
-  // Selecting an input touches nothing of the output's name.
+  // The book's default output: no author, the folder's name as title.
   QCOMPARE(form().OutputNameChosen, false);
-  QCOMPARE(form().Memo1->toPlainText(), kOutputMessage);
+  QCOMPARE(form().Memo1->toPlainText(),
+           SavedAs("/books/second/second.html"));
   QCOMPARE(form().SaveDialog1.file_name, QString());
 }
 
@@ -381,32 +423,32 @@ void FrameFormTest::textTypedIntoMemo2IsNotRead() {
            std::string("/books/first/cover.html"));
 }
 
+// A chosen name survives a cancelled save dialog, but a new book starts
+// fresh with its own default output.
 void FrameFormTest::savedNameSurvivesCancelAndNewInput() {
   SelectInput("/books/first/cover.html");
   ChooseOutput("/out/joined.html");
-  QCOMPARE(dialogs().save_shown.back().file_name,
-           QString("Type here book author - Type here book title.html"));
-  QCOMPARE(form().Memo1->toPlainText(), QString("/out/joined.html"));
+  QCOMPARE(dialogs().save_shown.back().file_name, QString("first.html"));
+  QCOMPARE(form().Memo1->toPlainText(), SavedAs("/out/joined.html"));
   QVERIFY(form().OutputNameChosen);
 
   dialogs().save_answers.push_back(Cancel());
   form().Button2->click();
   // The dialog proposed the default name again, and gave it back on cancel.
-  QCOMPARE(dialogs().save_shown.back().file_name,
-           QString("Type here book author - Type here book title.html"));
+  QCOMPARE(dialogs().save_shown.back().file_name, QString("first.html"));
   QCOMPARE(form().SaveDialog1.file_name, QString("/out/joined.html"));
-  QCOMPARE(form().Memo1->toPlainText(), QString("/out/joined.html"));
+  QCOMPARE(form().Memo1->toPlainText(), SavedAs("/out/joined.html"));
   QVERIFY(form().OutputNameChosen);
+  QCOMPARE(OutputFileName(NextRequest()), std::string("/out/joined.html"));
 
   SelectInput("/books/second/book.opf");
-  QVERIFY(form().OutputNameChosen);
-  QCOMPARE(form().Memo1->toPlainText(), QString("/out/joined.html"));
-
+  QVERIFY(!form().OutputNameChosen);
+  QCOMPARE(form().SaveDialog1.file_name, QString());
+  QCOMPARE(form().Memo1->toPlainText(), SavedAs("/books/second/second.html"));
   const ConversionRequest request = NextRequest();
   QCOMPARE(request.input_file_name, std::string("/books/second/book.opf"));
-  QVERIFY(request.output_name_chosen);
-  QCOMPARE(request.save_dialog_file_name, std::string("/out/joined.html"));
-  QCOMPARE(OutputFileName(request), std::string("/out/joined.html"));
+  QVERIFY(!request.output_name_chosen);
+  QCOMPARE(OutputFileName(request), std::string("/books/second/second.html"));
 }
 
 void FrameFormTest::cancelWithoutChosenNameKeepsDefaultRule() {
@@ -415,10 +457,15 @@ void FrameFormTest::cancelWithoutChosenNameKeepsDefaultRule() {
   form().Button2->click();
   QCOMPARE(form().SaveDialog1.file_name, QString());
   QCOMPARE(form().OutputNameChosen, false);
-  QCOMPARE(form().Memo1->toPlainText(), kOutputMessage);
+  QCOMPARE(form().Memo1->toPlainText(), SavedAs("/books/first/first.html"));
 
+  // Memo1 follows what is typed.
   form().Edit1->setText("Ann Author");
+  QCOMPARE(form().Memo1->toPlainText(),
+           SavedAs("/books/first/Ann Author - first.html"));
   form().Edit2->setText("Some Title");
+  QCOMPARE(form().Memo1->toPlainText(),
+           SavedAs("/books/first/Ann Author - Some Title.html"));
   const ConversionRequest request = NextRequest();
   QVERIFY(!request.output_name_chosen);
   QCOMPARE(OutputFileName(request),
@@ -430,6 +477,7 @@ void FrameFormTest::authorAndTitleDoNotChangeChosenName() {
   ChooseOutput("/out/joined.html");
   form().Edit1->setText("Zoë Writer");
   form().Edit2->setText("Über Alles");
+  QCOMPARE(form().Memo1->toPlainText(), SavedAs("/out/joined.html"));
 
   const ConversionRequest request = NextRequest();
   QCOMPARE(request.save_dialog_file_name, std::string("/out/joined.html"));
@@ -439,25 +487,51 @@ void FrameFormTest::authorAndTitleDoNotChangeChosenName() {
   QCOMPARE(request.title, std::string("\xc3\x9c"
                                       "ber Alles"));
 
-  // The next save dialog proposes a name from the texts as they are now.
+  // The next save dialog proposes a name from the texts as they are now,
+  // with a '/' mended.
+  form().Edit1->setText("AC/DC");
   dialogs().save_answers.push_back(Cancel());
   form().Button2->click();
   QCOMPARE(dialogs().save_shown.back().file_name,
-           QString("Zoë Writer - Über Alles.html"));
-  QCOMPARE(form().Memo1->toPlainText(), QString("/out/joined.html"));
+           QString("AC-DC - Über Alles.html"));
+  QCOMPARE(form().Memo1->toPlainText(), SavedAs("/out/joined.html"));
 }
 
+// While a conversion runs the window answers: a progress bar with Cancel
+// stands in Convert's place, the pointer shows the window is busy, and the
+// choices that a conversion reads cannot be changed.
 void FrameFormTest::busyCursorDuringConversion() {
-  std::optional<Qt::CursorShape> during;
-  form().SetConverter([&during](const ConversionRequest&, Reporter&) {
-    if (QCursor* cursor = QGuiApplication::overrideCursor()) {
-      during = cursor->shape();
-    }
-    return ConversionOutcome::kNoInput;
+  std::atomic<bool> release{false};
+  form().SetConverter([&release](const ConversionRequest&, Reporter& reporter) {
+    reporter.Progress(2, 5, 3 << 20);
+    while (!release) QThread::msleep(5);
+    return ConversionOutcome::kSucceeded;
   });
+  SelectInput("/books/first/book.opf");
+  form().show();
   form().Button3->click();
-  QCOMPARE(during, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+  QVERIFY(form().IsConverting());
+  QTRY_COMPARE(form().ProgressBar1->value(), 2);
+  QCOMPARE(form().ProgressBar1->maximum(), 5);
+  QVERIFY(form().ProgressLabel->text().startsWith("2 of 5 documents"));
+  QVERIFY(form().ProgressBar1->isVisible());
+  QVERIFY(form().CancelButton->isVisible());
+  QVERIFY(!form().Button3->isVisible());
+  QVERIFY(!form().Button4->isEnabled());
+  QVERIFY(!form().Button2->isEnabled());
+  QVERIFY(!form().Edit1->isEnabled());
+  QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+  QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+  // A second press, or a book dropped meanwhile, changes nothing.
+  form().SelectBook("/books/other/cover.html");
+  QCOMPARE(form().InputFileName, QString("/books/first/book.opf"));
+
+  release = true;
+  QTRY_VERIFY(!form().IsConverting());
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+  QVERIFY(form().Button3->isVisible());
+  QVERIFY(!form().ProgressBar1->isVisible());
+  QVERIFY(form().Button4->isEnabled());
 }
 
 void FrameFormTest::saveDialogOpensInBookFolder() {
@@ -475,14 +549,15 @@ void FrameFormTest::saveDialogOpensInBookFolder() {
   QCOMPARE(dialogs().save_shown.size(), std::size_t{3});
   QCOMPARE(dialogs().save_shown[1].directory, QString("/books/first/"));
   QCOMPARE(dialogs().save_shown[2].directory, QString("/books/second/"));
-  // The proposed name is still the bare default name.
-  QCOMPARE(dialogs().save_shown[2].file_name,
-           QString("Type here book author - Type here book title.html"));
+  // The proposed name is the bare default name: the EPUB's name.
+  QCOMPARE(dialogs().save_shown[2].file_name, QString("book.html"));
   for (const FileDialogState& shown : dialogs().save_shown) {
     QVERIFY(shown.confirm_overwrite);
     QCOMPARE(shown.default_suffix, QString("html"));
   }
-  QCOMPARE(form().SaveDialog1.file_name, QString("/out/joined.html"));
+  // The second book started fresh.
+  QCOMPARE(form().SaveDialog1.file_name, QString());
+  QVERIFY(!form().OutputNameChosen);
 }
 
 void FrameFormTest::completeBookFilter_data() {
@@ -508,10 +583,11 @@ void FrameFormTest::completeBookFilter() {
   const ConversionRequest request = NextRequest();
   QCOMPARE(request.complete, complete);
   QCOMPARE(request.output_name_chosen, !confirmedFilters.isEmpty());
-  if (!confirmedFilters.isEmpty()) {
-    // Memo1 shows the chosen path, whichever kind of book it will hold.
-    QCOMPARE(form().Memo1->toPlainText(), QString("/out/joined.html"));
-  }
+  // Memo1 shows the path and which kind of book it will hold.
+  QCOMPARE(form().Memo1->toPlainText(),
+           SavedAs(confirmedFilters.isEmpty() ? "/books/first/first.html"
+                                              : "/out/joined.html",
+                   complete ? kCompleteKind : kPlainKind));
 }
 
 void FrameFormTest::completeBookFilterKeptOnCancel() {
@@ -528,29 +604,27 @@ void FrameFormTest::completeBookFilterKeptOnCancel() {
 }
 
 void FrameFormTest::authorAndTitleFromBook_data() {
-  QTest::addColumn<QString>("typedAuthor");  // empty: left as it was
+  QTest::addColumn<QString>("typedAuthor");  // typed before the selection
   QTest::addColumn<QString>("typedTitle");
   QTest::addColumn<QString>("bookCreator");
   QTest::addColumn<QString>("bookTitle");
-  QTest::addColumn<QString>("author");
+  QTest::addColumn<QString>("author");  // the boxes afterwards
   QTest::addColumn<QString>("title");
 
-  const QString initial_author = "Type here book author";
-  const QString initial_title = "Type here book title";
   QTest::newRow("both boxes untouched")
       << "" << "" << "Tomas Fern" << "Zoë's Leaves" << "Tomas Fern"
       << "Zoë's Leaves";
+  // A new book starts fresh: what was typed for the last one goes.
   QTest::newRow("author typed")
-      << "Ann Author" << "" << "Tomas Fern" << "Leaves" << "Ann Author"
+      << "Ann Author" << "" << "Tomas Fern" << "Leaves" << "Tomas Fern"
       << "Leaves";
-  QTest::newRow("title typed") << "" << "My Title" << "Tomas Fern" << "Leaves"
-                               << "Tomas Fern" << "My Title";
   QTest::newRow("both typed") << "Ann Author" << "My Title" << "Tomas Fern"
-                              << "Leaves" << "Ann Author" << "My Title";
+                              << "Leaves" << "Tomas Fern" << "Leaves";
+  // What the book does not name stays empty: no hint becomes a text.
   QTest::newRow("book names only its title")
-      << "" << "" << "" << "Leaves" << initial_author << "Leaves";
+      << "Ann Author" << "" << "" << "Leaves" << "" << "Leaves";
   QTest::newRow("book names nothing")
-      << "" << "" << "" << "" << initial_author << initial_title;
+      << "Ann Author" << "My Title" << "" << "" << "" << "";
 }
 
 void FrameFormTest::authorAndTitleFromBook() {
@@ -565,11 +639,12 @@ void FrameFormTest::authorAndTitleFromBook() {
   ReadBooksFrom({{"/books/Zoë/book.opf",
                   {bookCreator.toStdString(), bookTitle.toStdString()}}},
                 asked);
-  if (!typedAuthor.isEmpty()) form().Edit1->setText(typedAuthor);
-  if (!typedTitle.isEmpty()) form().Edit2->setText(typedTitle);
+  form().Edit1->setText(typedAuthor);
+  form().Edit2->setText(typedTitle);
   dialogs().open_answers.push_back(Cancel());
   form().Button4->click();
   QVERIFY(asked.empty());
+  QCOMPARE(form().Edit1->text(), typedAuthor);
 
   SelectInput("/books/Zoë/book.opf");
   QCOMPARE(asked, std::vector<std::string>{"/books/Zo\xc3\xab/book.opf"});
@@ -586,29 +661,35 @@ void FrameFormTest::authorAndTitleFollowSelectedBook() {
                  {"/books/b/book.epub", {"Bea Writer", "Second Book"}},
                  {"/books/c/other.opf", {"", "Third Book"}}},
                 asked);
-  const QString initial_author = "Type here book author";
   struct Selection {
     QString typed_title;  // typed before the book is selected; empty: none
     QString path;
     QString author;  // the boxes' texts afterwards
     QString title;
+    QString saved_as;
   };
   const Selection selections[] = {
-      {"", "/books/a/book.opf", "Ann Author", "First Book"},
-      // Texts a book filled in give way to the next book's.
-      {"", "/books/b/book.epub", "Bea Writer", "Second Book"},
-      // A book that names no author gives the initial text back.
-      {"", "/books/c/other.opf", initial_author, "Third Book"},
-      // Once typed over, a box keeps what the user typed.
-      {"Typed Title", "/books/a/book.opf", "Ann Author", "Typed Title"},
-      {"", "/books/first/cover.html", initial_author, "Typed Title"}};
+      {"", "/books/a/book.opf", "Ann Author", "First Book",
+       "/books/a/Ann Author - First Book.html"},
+      {"", "/books/b/book.epub", "Bea Writer", "Second Book",
+       "/books/b/Bea Writer - Second Book.html"},
+      // A book that names no author leaves the box empty.
+      {"", "/books/c/other.opf", "", "Third Book", "/books/c/Third Book.html"},
+      {"Typed Title", "/books/a/book.opf", "Ann Author", "First Book",
+       "/books/a/Ann Author - First Book.html"},
+      {"Typed Title", "/books/first/cover.html", "", "",
+       "/books/first/first.html"}};
   for (const Selection& selection : selections) {
     if (!selection.typed_title.isEmpty()) {
       form().Edit2->setText(selection.typed_title);
     }
     SelectInput(selection.path);
-    const QString boxes = form().Edit1->text() + " | " + form().Edit2->text();
-    QVERIFY2(boxes == selection.author + " | " + selection.title,
+    const QString boxes = form().Edit1->text() + " | " + form().Edit2->text() +
+                          " | " + form().Memo1->toPlainText();
+    const QString kind =
+        selection.path.endsWith(".epub") ? kCompleteKind : kPlainKind;
+    QVERIFY2(boxes == selection.author + " | " + selection.title + " | " +
+                          SavedAs(selection.saved_as, kind),
              qPrintable(selection.path + ": " + boxes));
   }
   QCOMPARE(asked.size(), std::size_t{5});
@@ -690,7 +771,7 @@ void FrameFormTest::conversionMatchesCommandLine() {
   form().Edit1->setText(author);
   form().Edit2->setText(title);
   if (chooseName) ChooseOutput(window_output, complete ? 1 : -1);
-  form().Button3->click();
+  Convert();
   const QByteArray window_bytes = ReadFile(window_output);
   const bool window_wrote = QFile::exists(window_output);
   QFile::remove(window_output);
@@ -703,7 +784,6 @@ void FrameFormTest::conversionMatchesCommandLine() {
   const ProgramRun tool = RunProgram(ConvertToolPath(), args << input_path);
 
   QCOMPARE(dialogs().error_boxes, QStringList());
-  QCOMPARE(window_->program_ends, 0);
   if (succeeds) {
     QCOMPARE(dialogs().messages,
              QStringList{"Successfully make file " + window_output});
@@ -718,21 +798,41 @@ void FrameFormTest::conversionMatchesCommandLine() {
     QCOMPARE(dialogs().messages,
              QStringList{"Selected file have wrong format!"});
     QCOMPARE(tool.exit_status, 1);
-    QCOMPARE(tool.standard_error, dialogs().messages.first() + "\n");
+    // The window's detail is the command line's second line.
+    QCOMPARE(tool.standard_error, dialogs().messages.first() + "\n" +
+                                      dialogs().reasons.first() + "\n");
     QVERIFY(!window_wrote);
     QVERIFY(!QFile::exists(tool_output));
   }
 }
 
+// A fatal message leaves the window open with its book, its boxes and its
+// output choice as they were; the message says why on its second line.
 void FrameFormTest::missingInputStopsProgram() {
   QTemporaryDir folder;
   const QString missing = folder.filePath("gone/cover.html");
   SelectInput(missing);
-  form().Button3->click();
+  form().Edit1->setText("Ann Author");
+  form().Edit2->setText("A Title");
+  ChooseOutput(folder.filePath("joined.html"), TFrameForm::kCompleteBookFilter);
+  const QString saved_as = form().Memo1->toPlainText();
+  Convert();
   QCOMPARE(dialogs().messages,
            QStringList{"Fatal error! Unable to open file: " + missing});
-  QCOMPARE(window_->program_ends, 1);
+  QCOMPARE(dialogs().reasons, QStringList{"No such file or directory"});
   QCOMPARE(dialogs().error_boxes, QStringList());
+
+  QCOMPARE(form().InputFileName, missing);
+  QCOMPARE(form().Memo2->toPlainText(), missing);
+  QCOMPARE(form().Edit1->text(), QString("Ann Author"));
+  QCOMPARE(form().Edit2->text(), QString("A Title"));
+  QVERIFY(form().OutputNameChosen);
+  QCOMPARE(form().SaveDialog1.file_name, folder.filePath("joined.html"));
+  QCOMPARE(form().Memo1->toPlainText(), saved_as);
+  QVERIFY(form().isEnabled() && form().Button3->isEnabled());
+  // The window goes on: the same Convert runs again.
+  Convert();
+  QCOMPARE(dialogs().messages.size(), 2);
 }
 
 void FrameFormTest::fileFailureShowsErrorBox_data() {
@@ -754,7 +854,7 @@ void FrameFormTest::fileFailureShowsErrorBox() {
       [code](const ConversionRequest&, Reporter&) -> ConversionOutcome {
         throw EInOutError(code);
       });
-  form().Button3->click();
+  Convert();
   QCOMPARE(dialogs().error_boxes, QStringList{shown});
   QCOMPARE(dialogs().messages, QStringList());
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -762,10 +862,10 @@ void FrameFormTest::fileFailureShowsErrorBox() {
   // The window goes on, its state as it was.
   QCOMPARE(form().InputFileName, QString("/books/first/cover.html"));
   QVERIFY(form().OutputNameChosen);
-  QCOMPARE(form().Memo1->toPlainText(), QString("/out/joined.html"));
+  QCOMPARE(form().Memo1->toPlainText(), SavedAs("/out/joined.html"));
   form().SetConverter(ConvertBook);
   form().InputFileName.clear();
-  form().Button3->click();
+  Convert();
   QCOMPARE(dialogs().messages, QStringList{"You must select input file!"});
 }
 
@@ -777,7 +877,7 @@ void FrameFormTest::readFailureDuringConversionShowsErrorBox() {
   QVERIFY(QFile::link("/proc/self/mem", cover));
   SelectInput(cover);
   ChooseOutput(folder.filePath("joined.html"));
-  form().Button3->click();
+  Convert();
 
   QCOMPARE(dialogs().error_boxes, QStringList{"I/O error 1005."});
   QCOMPARE(dialogs().messages, QStringList());
@@ -785,6 +885,259 @@ void FrameFormTest::readFailureDuringConversionShowsErrorBox() {
   QCOMPARE(
       QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
       QStringList{"cover.html"});
+}
+
+// Two books in a row each land in their own default file under their own
+// names; the first keeps its bytes, and nothing is asked.
+void FrameFormTest::twoBooksInARow() {
+  QTemporaryDir folder;
+  QVERIFY(CopyFolder(ExamplesFolder(), folder.path()));
+  const QString first = folder.filePath(
+      "package/Tomas Fern - A Small Book of Leaves.html");
+  SelectInput(folder.filePath("package/book.opf"));
+  QCOMPARE(form().Edit1->text(), QString("Tomas Fern"));
+  Convert();
+  const QByteArray first_bytes = ReadFile(first);
+  QVERIFY(!first_bytes.isEmpty());
+
+  // The chain names no author or title: the boxes are empty, and the book
+  // is named after its folder.
+  SelectInput(folder.filePath("chain/cover.html"));
+  QCOMPARE(form().Edit1->text(), QString());
+  QCOMPARE(form().Edit2->text(), QString());
+  Convert();
+  const QString second = folder.filePath("chain/chain.html");
+  QCOMPARE(dialogs().messages, QStringList({"Successfully make file " + first,
+                                            "Successfully make file " + second}));
+  QCOMPARE(dialogs().successes, QStringList({first, second}));
+  QCOMPARE(dialogs().questions, QStringList());
+  QCOMPARE(ReadFile(first), first_bytes);
+  const QByteArray second_bytes = ReadFile(second);
+  // No instruction text becomes an author or a title.
+  QVERIFY(!second_bytes.contains("Type here"));
+  QVERIFY(!second_bytes.contains("<h2"));
+  QVERIFY(second_bytes.contains("<title>chain</title>"));
+
+  // The command line without -a and -t writes the same bytes.
+  QFile::remove(second);
+  const ProgramRun tool =
+      RunProgram(ConvertToolPath(), {folder.filePath("chain/cover.html")});
+  QCOMPARE(tool.exit_status, 0);
+  QCOMPARE(ReadFile(second), second_bytes);
+}
+
+// An existing file at the output's name, the default name included, is
+// replaced only after the user agrees.
+void FrameFormTest::replaceIsAsked() {
+  QTemporaryDir folder;
+  QVERIFY(CopyFolder(ExamplesFolder(), folder.path()));
+  const QString output = folder.filePath("chain/chain.html");
+  QFile earlier(output);
+  QVERIFY(earlier.open(QIODevice::WriteOnly));
+  earlier.write("the user's own file");
+  earlier.close();
+
+  SelectInput(folder.filePath("chain/cover.html"));
+  dialogs().ask_answers.push_back(false);
+  Convert();
+  QCOMPARE(dialogs().questions.size(), 1);
+  QVERIFY2(dialogs().questions[0].startsWith("Replace \"chain.html\"?"),
+           qPrintable(dialogs().questions[0]));
+  QCOMPARE(dialogs().messages, QStringList());
+  QCOMPARE(ReadFile(output), QByteArray("the user's own file"));
+
+  dialogs().ask_answers.push_back(true);
+  Convert();
+  QCOMPARE(dialogs().questions.size(), 2);
+  QCOMPARE(dialogs().messages, QStringList{"Successfully make file " + output});
+  QVERIFY(ReadFile(output).startsWith("<!DOCTYPE"));
+
+  // A name the save dialog already asked about is not asked again.
+  ChooseOutput(output);
+  Convert();
+  QCOMPARE(dialogs().questions.size(), 2);
+  QCOMPARE(dialogs().unexpected_dialogs, 0);
+}
+
+// Cancel during a conversion: nothing is written, no temporary stays, and
+// an earlier file at the output's name keeps its bytes.
+void FrameFormTest::cancelMidwayLeavesNothing() {
+  QTemporaryDir folder;
+  QVERIFY(CopyFolder(ExamplesFolder(), folder.path()));
+  const QString output = folder.filePath("package/joined.html");
+  QFile earlier(output);
+  QVERIFY(earlier.open(QIODevice::WriteOnly));
+  earlier.write("earlier");
+  earlier.close();
+  const QStringList before =
+      QDir(folder.filePath("package")).entryList(QDir::AllEntries | QDir::Hidden);
+
+  // The real conversion, held at its first document until Cancel is
+  // pressed.
+  std::atomic<bool> first_step{false};
+  std::atomic<bool> go_on{false};
+  class Holding : public Reporter {
+   public:
+    Holding(Reporter& window, std::atomic<bool>& first_step,
+            std::atomic<bool>& go_on)
+        : window_(window), first_step_(first_step), go_on_(go_on) {}
+    void ReportMessage(const std::string& text) override {
+      window_.ReportMessage(text);
+    }
+    void FatalStop(const std::string& text) override { window_.FatalStop(text); }
+    void Progress(std::size_t done, std::size_t total,
+                  std::uint64_t bytes) override {
+      window_.Progress(done, total, bytes);
+      first_step_ = true;
+      while (!go_on_) QThread::msleep(5);
+    }
+    bool CancelRequested() override { return window_.CancelRequested(); }
+
+   private:
+    Reporter& window_;
+    std::atomic<bool>& first_step_;
+    std::atomic<bool>& go_on_;
+  };
+  std::optional<ConversionOutcome> outcome;
+  form().SetConverter([&](const ConversionRequest& request, Reporter& window) {
+    Holding holding(window, first_step, go_on);
+    outcome = ConvertBook(request, holding);
+    return *outcome;
+  });
+  SelectInput(folder.filePath("package/book.opf"));
+  ChooseOutput(output);
+  form().show();
+  form().Button3->click();
+  QTRY_VERIFY(first_step.load());
+  QTRY_COMPARE(form().ProgressBar1->value(), 1);
+  QTest::mouseClick(form().CancelButton, Qt::LeftButton);
+  go_on = true;
+  QTRY_VERIFY(!form().IsConverting());
+
+  QCOMPARE(outcome, std::optional<ConversionOutcome>(ConversionOutcome::kCancelled));
+  QCOMPARE(dialogs().messages, QStringList());
+  QCOMPARE(dialogs().error_boxes, QStringList());
+  QCOMPARE(ReadFile(output), QByteArray("earlier"));
+  QCOMPARE(QDir(folder.filePath("package"))
+               .entryList(QDir::AllEntries | QDir::Hidden),
+           before);
+  // The window goes on with its choices.
+  QVERIFY(form().OutputNameChosen);
+  QVERIFY(form().Button3->isVisible());
+}
+
+// Closing the window during a conversion asks; agreed, it cancels and then
+// closes.
+void FrameFormTest::closeDuringConversionAsks() {
+  std::atomic<bool> cancelled{false};
+  form().SetConverter([&cancelled](const ConversionRequest&, Reporter& reporter) {
+    while (!reporter.CancelRequested()) QThread::msleep(5);
+    cancelled = true;
+    return ConversionOutcome::kCancelled;
+  });
+  SelectInput("/books/first/book.opf");
+  form().show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form()));
+  form().Button3->click();
+
+  dialogs().ask_answers.push_back(false);
+  QVERIFY(!form().close());
+  QVERIFY(form().isVisible());
+  QVERIFY(form().IsConverting());
+
+  dialogs().ask_answers.push_back(true);
+  form().close();
+  QTRY_VERIFY(cancelled.load());
+  QTRY_VERIFY(!form().isVisible());
+  QCOMPARE(dialogs().questions.size(), 2);
+  QCOMPARE(dialogs().messages, QStringList());
+}
+
+// A book file dropped on the window is selected, as the open dialog does.
+void FrameFormTest::dropSelects() {
+  std::vector<std::string> asked;
+  ReadBooksFrom({{"/books/dropped/book.opf", {"Ann Author", "Dropped"}}}, asked);
+  form().Edit2->setText("typed for no book");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile("/books/dropped/book.opf")});
+  const QPoint at = form().Button3->geometry().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+  QApplication::sendEvent(&form(), &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form(), &drop);
+
+  QCOMPARE(form().InputFileName, QString("/books/dropped/book.opf"));
+  QCOMPARE(form().Memo2->toPlainText(), QString("/books/dropped/book.opf"));
+  QCOMPARE(form().Edit2->text(), QString("Dropped"));
+  QCOMPARE(form().Memo1->toPlainText(),
+           SavedAs("/books/dropped/Ann Author - Dropped.html"));
+
+  // Two files, or something that is not a file, are refused.
+  QMimeData two;
+  two.setUrls({QUrl::fromLocalFile("/a.opf"), QUrl::fromLocalFile("/b.opf")});
+  QMimeData web;
+  web.setUrls({QUrl("https://example.org/book.epub")});
+  for (QMimeData* refused : {&two, &web}) {
+    QDragEnterEvent refused_enter(at, Qt::CopyAction, refused, Qt::LeftButton,
+                                  Qt::NoModifier);
+    QApplication::sendEvent(&form(), &refused_enter);
+    QVERIFY(!refused_enter.isAccepted());
+  }
+}
+
+// A long path is elided in the middle, the whole of it in the tooltip; a
+// wider window shows more of it.
+void FrameFormTest::longPathsAreElided() {
+  const QString path = "/books/" + QString(400, 'a') + "/middle/" +
+                       QString(400, 'z') + "/cover.html";
+  SelectInput(path);
+  const QString shown = form().Memo2->toPlainText();
+  QVERIFY(shown.size() < path.size());
+  QVERIFY(shown.startsWith("/books/aaa"));
+  QVERIFY(shown.endsWith("zzz/cover.html"));
+  QVERIFY(shown.contains(QChar(0x2026)));
+  QCOMPARE(form().Memo2->toolTip(), path);
+  QCOMPARE(NextRequest().input_file_name, path.toStdString());
+
+  form().show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form()));
+  form().resize(1400, 441);
+  QTRY_COMPARE(form().Button3->width(), 1400 - 48);
+  QVERIFY(form().Memo2->toPlainText().size() > shown.size());
+}
+
+// The open dialog's folder and the kind of book are remembered between
+// runs of the program.
+void FrameFormTest::settingsAreRemembered() {
+  QTemporaryDir folder;
+  QSettings settings(folder.filePath("leafwright.ini"), QSettings::IniFormat);
+  form().UseSettings(&settings);
+  SelectInput("/books/first/cover.html");
+  ChooseOutput("/out/joined.html", TFrameForm::kCompleteBookFilter);
+
+  ScriptedDialogs dialogs;
+  WindowReporter reporter(dialogs);
+  TFrameForm next(dialogs, reporter);
+  next.UseSettings(&settings);
+  QCOMPARE(next.OpenFileDialog.directory, QString("/books/first"));
+  QCOMPARE(next.SaveDialog1.filter_index, TFrameForm::kCompleteBookFilter);
+}
+
+// "leafwright BOOK" selects BOOK at start, made absolute.
+void FrameFormTest::bookNamedAtStart() {
+  QTemporaryDir folder;
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(folder.path());
+  WindowProgram program("/opt/leafwright");
+  program.SelectBookOf({"leafwright", "book/cover.html"});
+  QDir::setCurrent(before);
+  QCOMPARE(program.FrameForm.InputFileName,
+           QDir(folder.path()).absoluteFilePath("book/cover.html"));
+  WindowProgram without("/opt/leafwright");
+  without.SelectBookOf({"leafwright"});
+  QCOMPARE(without.FrameForm.InputFileName, QString());
 }
 
 }  // namespace testing

@@ -76,6 +76,8 @@ struct SeenBox {
   bool is_message_box = false;
   QString title;
   QString text;
+  QString detail;  // the informative text
+  QStringList button_texts;
   Qt::TextFormat format = Qt::AutoText;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   int buttons = 0;
@@ -91,6 +93,11 @@ SeenBox Inspect(QWidget* widget) {
   seen.is_message_box = true;
   seen.title = box->windowTitle();
   seen.text = box->text();
+  seen.detail = box->informativeText();
+  for (QAbstractButton* button : box->buttons()) {
+    seen.button_texts << button->text();
+  }
+  seen.button_texts.sort();
   seen.format = box->textFormat();
   seen.icon = box->icon();
   seen.buttons = box->buttons().size();
@@ -155,11 +162,15 @@ std::function<void(QWidget*)> ConfirmFileDialog(SeenFileDialog& seen,
   };
 }
 
+// The window's open filters: "cover.html" with case, ".opf" and ".epub" in
+// any case.
 const QList<FileFilter> kOpenFilters = {
-    {"E-books (cover.html, *.opf, *.epub)", "*cover.html; *.opf; *.epub"},
+    {"E-books (cover.html, *.opf, *.epub)",
+     "*cover.html; *.[oO][pP][fF]; *.[eE][pP][uU][bB]"},
     {"HTML files (*.htm, *.html)", "*.htm; *.html"},
-    {"*.opf files", "*.opf"},
-    {"*.epub files", "*.epub"}};
+    {"*.opf files", "*.[oO][pP][fF]"},
+    {"*.epub files", "*.[eE][pP][uU][bB]"},
+    {"All files", "*"}};
 const QList<FileFilter> kSaveFilters = {
     {"Only HTML files (*.htm, *.html)", "*.htm;*.html"},
     {"Web page, complete (*.html)", "*.html"}};
@@ -235,6 +246,11 @@ class QtDialogsTest : public QObject {
   void messageDialog_data();
   void messageDialog();
   void errorBox();
+  void messageWithReason();
+  void successOffersOpenAndFolder();
+  void question_data();
+  void question();
+  void openDialogForExistingFiles();
   void openDialog();
   void cancelledOpenDialog();
   void openDialogListsBooksByNameWithCase();
@@ -251,9 +267,11 @@ class QtDialogsTest : public QObject {
 void QtDialogsTest::nameFilters() {
   QCOMPARE(QtNameFilters(kOpenFilters),
            QStringList({"E-books (cover.html, *.opf, *.epub) "
-                        "(*cover.html *.opf *.epub)",
+                        "(*cover.html *.[oO][pP][fF] *.[eE][pP][uU][bB])",
                         "HTML files (*.htm, *.html) (*.htm *.html)",
-                        "*.opf files (*.opf)", "*.epub files (*.epub)"}));
+                        "*.opf files (*.[oO][pP][fF])",
+                        "*.epub files (*.[eE][pP][uU][bB])",
+                        "All files (*)"}));
   QCOMPARE(QtNameFilters(kSaveFilters),
            QStringList({"Only HTML files (*.htm, *.html) (*.htm *.html)",
                         "Web page, complete (*.html) (*.html)"}));
@@ -279,13 +297,15 @@ void QtDialogsTest::messageDialog() {
   });
   OverrideCursor busy(Qt::WaitCursor);
   // A text that looks like markup is shown as it stands.
-  dialogs_.ShowMessage("Successfully make file /tmp/<b>x</b>.html");
+  dialogs_.ShowMessage("Selected file have wrong format! <b>x</b>",
+                       QString());
 
   QCOMPARE(answerer.answered, 1);
   QCOMPARE(answerer.unexpected, 0);
   QVERIFY(seen.is_message_box);
   QCOMPARE(seen.title, QString("Leafwright"));
-  QCOMPARE(seen.text, QString("Successfully make file /tmp/<b>x</b>.html"));
+  QCOMPARE(seen.text, QString("Selected file have wrong format! <b>x</b>"));
+  QCOMPARE(seen.detail, QString());
   QCOMPARE(seen.format, Qt::PlainText);
   QCOMPARE(seen.icon, QMessageBox::NoIcon);
   QCOMPARE(seen.buttons, 1);
@@ -316,6 +336,71 @@ void QtDialogsTest::errorBox() {
   QCOMPARE(seen.text, QString("I/O error 32."));
   QCOMPARE(seen.buttons, 1);
   QVERIFY(seen.ok_is_default_and_escape);
+}
+
+// The reason stands under the message as the box's detail.
+void QtDialogsTest::messageWithReason() {
+  SeenBox seen;
+  ModalAnswerer answerer(PressButton(seen, QMessageBox::Ok));
+  dialogs_.ShowMessage("Fatal error! Unable to create file: /media/cd/x.html",
+                       "Read-only file system");
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(seen.text,
+           QString("Fatal error! Unable to create file: /media/cd/x.html"));
+  QCOMPARE(seen.detail, QString("Read-only file system"));
+  QCOMPARE(seen.buttons, 1);
+}
+
+// After a success the box offers the book and its folder besides OK; OK
+// (Enter, Esc) opens nothing.
+void QtDialogsTest::successOffersOpenAndFolder() {
+  SeenBox seen;
+  ModalAnswerer answerer([&seen](QWidget* box) {
+    seen = Inspect(box);
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  dialogs_.ShowSuccess("Successfully make file /tmp/x.html", "/tmp/x.html");
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(seen.text, QString("Successfully make file /tmp/x.html"));
+  QCOMPARE(seen.button_texts, QStringList({"&Open", "OK", "Show in &folder"}));
+  QVERIFY(seen.ok_is_default_and_escape);
+}
+
+void QtDialogsTest::question_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<bool>("yes");
+  QTest::newRow("Enter: the default, No") << int(Qt::Key_Return) << false;
+  QTest::newRow("Esc") << int(Qt::Key_Escape) << false;
+  QTest::newRow("Alt+Y") << int(Qt::Key_Y) << true;
+}
+
+void QtDialogsTest::question() {
+  QFETCH(int, key);
+  QFETCH(bool, yes);
+  SeenBox seen;
+  ModalAnswerer answerer([&seen, key](QWidget* box) {
+    seen = Inspect(box);
+    QTest::keyClick(box, Qt::Key(key),
+                    key == Qt::Key_Y ? Qt::AltModifier : Qt::NoModifier);
+  });
+  QCOMPARE(dialogs_.Ask("Replace \"x.html\"?", "It stands at /tmp/x.html."),
+           yes);
+  QCOMPARE(seen.text, QString("Replace \"x.html\"?"));
+  QCOMPARE(seen.detail, QString("It stands at /tmp/x.html."));
+  QCOMPARE(seen.icon, QMessageBox::Question);
+}
+
+// The window's open dialog takes only a file that exists.
+void QtDialogsTest::openDialogForExistingFiles() {
+  FileDialogState state = OpenState(QString(), 0);
+  state.must_exist = true;
+  SeenFileDialog seen;
+  ModalAnswerer answerer([&seen](QWidget* widget) {
+    if (auto* dialog = qobject_cast<QFileDialog*>(widget)) seen = Inspect(dialog);
+    widget->close();
+  });
+  QVERIFY(!dialogs_.GetOpenFileName(state));
+  QCOMPARE(seen.mode, QFileDialog::ExistingFile);
 }
 
 void QtDialogsTest::openDialog() {
@@ -372,15 +457,15 @@ void QtDialogsTest::openDialogListsBooksByNameWithCase() {
     auto* dialog = qobject_cast<QFileDialog*>(widget);
     if (dialog != nullptr) {
       seen = Inspect(dialog);
-      listed = ListedNames(dialog, 4);
+      listed = ListedNames(dialog, 6);
     }
     widget->close();
   });
   QVERIFY(!dialogs_.GetOpenFileName(state));
 
   QCOMPARE(answerer.unexpected, 0);
-  QCOMPARE(listed, QStringList({"book.epub", "book.opf", "cover.html",
-                                "old-cover.html"}));
+  QCOMPARE(listed, QStringList({"Book.OPF", "book.EPUB", "book.epub",
+                                "book.opf", "cover.html", "old-cover.html"}));
   QVERIFY(seen.filter.testFlag(QDir::CaseSensitive));
   QCOMPARE(seen.directory, QDir(folder.path()).absolutePath());
 }

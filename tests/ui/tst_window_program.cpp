@@ -1,6 +1,6 @@
 // The window program as a whole process: a fatal stop during a conversion
-// shows its message and then ends the program with exit status 0; on a
-// screen of any size the window stands wholly on the screen.
+// shows its message with its reason and the window stays open; on a screen
+// of any size the window stands wholly on the screen.
 
 #include <QFileInfo>
 #include <QMap>
@@ -17,7 +17,7 @@ class WindowProgramTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void fatalStopEndsProgramWithStatusZero();
+  void fatalStopKeepsTheWindowOpen();
   void windowStaysOnScreen_data();
   void windowStaysOnScreen();
 };
@@ -59,25 +59,30 @@ QSize SizeOf(const QList<int>& numbers) {
 
 }  // namespace
 
-void WindowProgramTest::fatalStopEndsProgramWithStatusZero() {
+void WindowProgramTest::fatalStopKeepsTheWindowOpen() {
   QTemporaryDir folder;
   const QString missing = folder.filePath("no such book/cover.html");
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("QT_QPA_PLATFORM", "offscreen");
 
+  environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
   const ProgramRun run =
-      RunProgram(HarnessPath(), {"fatal-stop", missing}, environment);
+      RunProgram(HarnessPath(), {"convert", missing}, environment);
 
   const QString caption = QString::fromStdString(
       ApplicationTitle(QFileInfo(HarnessPath()).fileName().toStdString()));
   // Only the first character of the title keeps its case.
   QCOMPARE(caption, QString("leafwright_window_harness"));
-  // One message box, answered; nothing of the handler ran after it.
+  // One message box, answered; the window goes on.
   QCOMPARE(run.standard_output,
            "caption: " + caption +
-               "\ntext: Fatal error! Unable to open file: " + missing + "\n");
+               "\ntext: Fatal error! Unable to open file: " + missing +
+               "\ndetail: No such file or directory\nwindow open\n");
   QCOMPARE(run.exit_status, 0);
-  QVERIFY(QDir(folder.path()).isEmpty());
+  QStringList left =
+      QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  left.removeAll("config");
+  QCOMPARE(left, QStringList());
 }
 
 void WindowProgramTest::windowStaysOnScreen_data() {

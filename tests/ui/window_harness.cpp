@@ -1,11 +1,11 @@
 // Drives the window program the way its tests and its documentation need,
 // with the real start-up, dialogs and reporter:
 //
-//   leafwright_window_harness fatal-stop INPUT
+//   leafwright_window_harness convert INPUT
 //       selects INPUT as the input file and presses Convert.  Every message
-//       box is answered with Esc after its caption and text are printed to
-//       standard output.  A fatal stop ends the process with status 0; if
-//       Convert returns, "returned" is printed and the status is 3.
+//       box is answered with Esc after its caption, text and detail are
+//       printed to standard output.  When the conversion has ended, prints
+//       "window open" if the window is still shown, and ends with status 0.
 //
 //   leafwright_window_harness placement -
 //       shows the window and, once it is on the screen, prints where it
@@ -39,22 +39,28 @@ void AnswerMessageBoxes(QTimer& timer) {
   QObject::connect(&timer, &QTimer::timeout, [] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
-    std::printf("caption: %s\ntext: %s\n", qPrintable(box->windowTitle()),
-                qPrintable(box->text()));
+    std::printf("caption: %s\ntext: %s\ndetail: %s\n",
+                qPrintable(box->windowTitle()), qPrintable(box->text()),
+                qPrintable(box->informativeText()));
     std::fflush(stdout);
     QTest::keyClick(box, Qt::Key_Escape);
   });
   timer.start(20);
 }
 
-int FatalStop(leafwright::WindowProgram& program, const QString& input) {
+int Convert(leafwright::WindowProgram& program, const QString& input) {
   QTimer answering;
   AnswerMessageBoxes(answering);
   program.FrameForm.show();
-  program.FrameForm.InputFileName = input;
+  program.FrameForm.SelectBook(input);
   program.FrameForm.Button3Click();
-  std::printf("returned\n");
-  return 3;
+  if (!QTest::qWaitFor([&] { return !program.FrameForm.IsConverting(); },
+                       60000)) {
+    return 3;
+  }
+  QTest::qWait(100);  // the last box is answered
+  if (program.FrameForm.isVisible()) std::printf("window open\n");
+  return 0;
 }
 
 int Placement(leafwright::WindowProgram& program) {
@@ -88,7 +94,7 @@ int main(int argc, char* argv[]) {
   const std::string program_path = argv[0];
   QApplication application(argc, argv);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s fatal-stop INPUT | placement - | "
+    std::fprintf(stderr, "usage: %s convert INPUT | placement - | "
                  "screenshot OUTPUT.png\n",
                  argv[0]);
     return kUsage;
@@ -96,7 +102,7 @@ int main(int argc, char* argv[]) {
   const QString command = QString::fromLocal8Bit(argv[1]);
   const QString argument = QString::fromLocal8Bit(argv[2]);
   leafwright::WindowProgram program(program_path);
-  if (command == "fatal-stop") return FatalStop(program, argument);
+  if (command == "convert") return Convert(program, argument);
   if (command == "screenshot") return Screenshot(program, argument);
   if (command == "placement") return Placement(program);
   return kUsage;
