@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "conversion/book/text_encoding.h"
 #include "conversion/complete/css_urls.h"
 #include "conversion/complete/data_uri.h"
 #include "conversion/complete/section_rewriter.h"
@@ -39,7 +40,7 @@ bool BookStyles::AddSheet(const std::string& name, std::string_view media) {
   if (known != sheets_read_.end()) return known->second;
   std::string bytes;
   bool read = source_.ReadWhole(name, &bytes) == 0;
-  CutAtEndMarker(&bytes);
+  bytes = TextInUtf8(std::move(bytes), TextKind::kStyleSheet);
   sheets_read_.emplace(key, read);
   if (read) Gather(EmbedUrls(bytes, name, 0), media);
   return read;
@@ -83,6 +84,7 @@ std::optional<std::string> BookStyles::FileUri(const std::string& name,
   std::string mime_type = MimeTypeOf(name, bytes);
   if (is_import || mime_type == "text/css") {
     if (depth >= kMaxImportDepth) return std::nullopt;
+    bytes = TextInUtf8(std::move(bytes), TextKind::kStyleSheet);
     return DataUri("text/css", EmbedUrls(bytes, name, depth + 1));
   }
   std::string uri = DataUri(mime_type, bytes);

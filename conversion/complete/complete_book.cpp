@@ -3,9 +3,11 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "conversion/book/book_encryption.h"
 #include "conversion/book/book_kind.h"
 #include "conversion/book/html_text.h"
 #include "conversion/book/package_text.h"
+#include "conversion/book/spine_documents.h"
 #include "conversion/complete/book_ids.h"
 #include "conversion/complete/book_styles.h"
 #include "conversion/complete/data_uri.h"
@@ -269,26 +271,25 @@ ConversionOutcome ConvertCompletePackage(BookSource& source,
   if (contents.documents.empty()) {
     return RejectWrongFormat(input, output, reporter);
   }
-  input.CloseText();
-  // Each package name is joined to the package's folder once, however many
-  // entries name it.
-  BookDocuments names;
-  std::unordered_map<const std::string*, std::size_t> joined;
-  for (const DocumentName& document : contents.documents) {
-    auto found = joined.find(document.operator->());
-    if (found == joined.end()) {
-      std::optional<std::string> name = JoinBookName(package_folder, *document);
-      // A name that no file can have stops the book here.
-      if (!name || name->size() >= kLongestBookName) {
-        RaiseFatalStop("Fatal error! Unable to open file: " +
-                       source.DisplayName(package_folder + *document));
-      }
-      found = joined.emplace(document.operator->(),
-                             names.AddName(std::move(*name))).first;
-    }
-    names.Append(found->second);
+  BookEncryption encryption = ReadBookEncryption(source);
+  if (encryption.is_protected) {
+    return RejectWrongFormat(input, output, reporter, kProtectedBookReason);
   }
-  WriteCompleteBook(source, names, book, output);
+  input.CloseText();
+  // Each file once, at its first place in the spine: a link to a later
+  // entry's fragment lands on that fragment in the file's one section.
+  BookDocuments names;
+  for (SpineDocument& document : SpineDocumentsOnce(package_folder, contents)) {
+    // A name that no file can have stops the book here.
+    if (!document.name || document.name->size() >= kLongestBookName) {
+      RaiseFatalStop("Fatal error! Unable to open file: " +
+                     source.DisplayName(package_folder + document.written));
+    }
+    names.Append(names.AddName(std::move(*document.name)));
+  }
+  // Obfuscated fonts are read as they were meant.
+  DeobfuscatingSource files(source, encryption, contents);
+  WriteCompleteBook(files, names, book, output);
   return ReportSuccess(output, book, reporter);
 }
 

@@ -36,13 +36,13 @@ namespace leafwright {
 
 // One content document, read and parsed.
 struct ParsedDocument {
-  std::string bytes;      // as read, UTF-16 turned into UTF-8
+  std::string bytes;      // as read, turned into UTF-8 (text_encoding.h)
   std::string_view html;  // bytes without a UTF-8 byte-order mark
   std::optional<ParsedHtml> parsed;
 };
 
-// Turns the bytes of a document into a ParsedDocument: UTF-16 becomes UTF-8,
-// a byte-order mark is passed over, and the rest is parsed.
+// Turns the bytes of a document into a ParsedDocument: another encoding
+// becomes UTF-8, a byte-order mark is passed over, and the rest is parsed.
 std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes);
 
 class ParseAhead {

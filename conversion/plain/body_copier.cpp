@@ -4,8 +4,9 @@
 // out.
 //
 // The steps read the document through a text source: the open TextFile
-// itself, or for a UTF-16 document its UTF-8 form in memory (MemoryText).
-// Both give AtEnd, ReadRawLine, BufferedText and Skip with the same meaning.
+// itself when the document reads as UTF-8, otherwise its UTF-8 form in
+// memory (MemoryText).  Both give AtEnd, ReadRawLine, BufferedText and Skip
+// with the same meaning.
 
 #include "conversion/plain/body_copier.h"
 
@@ -20,7 +21,7 @@
 #include <utility>
 
 #include "conversion/files/report.h"
-#include "conversion/book/utf16.h"
+#include "conversion/book/text_encoding.h"
 
 namespace leafwright {
 namespace {
@@ -197,15 +198,15 @@ void AppendDocumentBody(const std::string& path, TextFile& output) {
   if (document.OpenRead() != 0) {
     RaiseFatalStop("Fatal error! Unable to open file: " + path);
   }
-  std::string first_line = document.ReadRawLine();
-  if (StartsWithUtf16Mark(first_line)) {
-    // The file layer stops at a byte 26, which UTF-16 text holds in many
-    // characters: the document is read whole and its UTF-8 form copied.
-    std::string text = Utf16ToUtf8(ReadWholeFile(path));
+  if (EncodingOfFile(document, TextKind::kMarkup).form ==
+      TextEncoding::Form::kUtf8) {
+    AppendBody(document, document.ReadRawLine(), output);
+  } else {
+    // Read whole and turned into UTF-8 (the file layer would stop UTF-16
+    // text at a byte 26, which it holds in many characters).
+    std::string text = TextInUtf8(ReadWholeFile(path), TextKind::kMarkup);
     MemoryText memory(text);
     AppendBody(memory, memory.ReadRawLine(), output);
-  } else {
-    AppendBody(document, std::move(first_line), output);
   }
   document.CloseText();
 }

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "conversion/plain/body_copier.h"
+#include "conversion/book/book_encryption.h"
 #include "conversion/book/book_source.h"
 #include "conversion/book/package_reader.h"
 #include "conversion/book/package_text.h"
+#include "conversion/book/spine_documents.h"
 #include "conversion/plain/book_frame.h"
 
 namespace leafwright {
@@ -38,19 +40,26 @@ ConversionOutcome ConvertPackage(TextFile& input, TextFile& output,
   if (contents.documents.empty()) {
     return RejectWrongFormat(input, output, reporter);
   }
-  input.CloseText();
-  output.WriteText(HeaderText(book));
   // The book ends at its root (book_source.h): a document named by an
   // absolute path, or one that climbs out of the root by "..", cannot be
   // opened.
   const std::string root = FolderBookRoot(book.input_file_name);
   const std::string package_folder = book.book_folder.substr(root.size());
-  for (const DocumentName& document : contents.documents) {
-    if (!JoinBookName(package_folder, *document)) {
+  // An unpacked EPUB whose documents are encrypted cannot be joined.
+  FolderBookSource source(root);
+  if (ReadBookEncryption(source).is_protected) {
+    return RejectWrongFormat(input, output, reporter, kProtectedBookReason);
+  }
+  input.CloseText();
+  output.WriteText(HeaderText(book));
+  // Each file once, at its first place in the spine.
+  for (const SpineDocument& document :
+       SpineDocumentsOnce(package_folder, contents)) {
+    if (!document.name) {
       RaiseFatalStop("Fatal error! Unable to open file: " + book.book_folder +
-                     *document);
+                     document.written);
     }
-    AppendDocumentBody(book.book_folder + *document, output);
+    AppendDocumentBody(book.book_folder + document.written, output);
   }
   output.WriteText(kBookFooter);
   return ReportSuccess(output, book, reporter);
