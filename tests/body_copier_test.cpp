@@ -252,6 +252,21 @@ TEST(EncodedBodyTest, ADeclarationThatReachesTheBookSaysUtf8) {
                       "<body>\xCF\xF0\n</body></html>\n")));
 }
 
+// A converted document is read a block at a time: lines across the blocks'
+// edges, and a closing tag in its last line, come out as from a UTF-8 one.
+TEST(EncodedBodyTest, ALongConvertedDocumentReadsAcrossItsBlocks) {
+  std::string document =
+      "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<body>\n";
+  std::string body;
+  for (int i = 0; i < 20000; ++i) {
+    document += "\xC6 " + std::to_string(i) + "\n";
+    body += "\xD0\x96 " + std::to_string(i) + "\n";
+  }
+  document += "\xE6</p></body></html>\n";
+  body += "\xD0\xB6</p>\n";
+  EXPECT_TRUE(SameBytes(JoinedPackage(body), JoinOneDocument(document)));
+}
+
 // An undeclared document is UTF-8 only when all of it is: one byte that is
 // not, far beyond the first block, makes the whole document windows-1252.
 TEST(EncodedBodyTest, TheWholeUndeclaredDocumentDecides) {

@@ -171,16 +171,14 @@ class Utf8Check {
   unsigned char upper_ = 0xBF;
 };
 
-// text with the label of its declaration (found in it again, now that it
-// is UTF-8) rewritten to "UTF-8".
+}  // namespace
+
 void RewriteDeclaration(std::string* text, TextKind kind) {
   if (std::optional<EncodingDeclaration> declaration =
           FindDeclaration(*text, kind)) {
     text->replace(declaration->at, declaration->length, kUtf8Label);
   }
 }
-
-}  // namespace
 
 std::optional<TextEncoding> DeclaredEncoding(std::string_view start,
                                              TextKind kind) {

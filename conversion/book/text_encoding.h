@@ -76,6 +76,10 @@ TextEncoding EncodingOfFile(TextFile& file, TextKind kind);
 // rewritten to "UTF-8".  A UTF-8 byte-order mark is kept.
 std::string TextInUtf8(std::string bytes, TextKind kind);
 
+// Rewrites the label of the declaration that text (converted to UTF-8)
+// holds in its first kDeclarationWindow bytes to "UTF-8".
+void RewriteDeclaration(std::string* text, TextKind kind);
+
 // True when bytes are valid UTF-8 (no overlong forms, surrogates or code
 // points above U+10FFFF, no sequence cut off at the end).
 bool IsValidUtf8(std::string_view bytes);

@@ -11,11 +11,13 @@
 // body line adds nothing.
 //
 // A document in another encoding than UTF-8 (text_encoding.h: one that
-// begins with a UTF-16 byte-order mark, declares another encoding, or
-// declares none and is not valid UTF-8) is read whole and turned into UTF-8,
-// the encoding that the joined book declares, its own declaration rewritten
-// to say so; its body is then sought and copied by the same rules, up to its
-// end or to a character 26 in it.  A UTF-8 document is copied byte for byte.
+// declares another encoding, or declares none and is not valid UTF-8) is
+// turned into UTF-8, the encoding that the joined book declares, a block at
+// a time as it is read, its own declaration rewritten to say so; its body is
+// then sought and copied by the same rules, up to its end or to a byte 26
+// in it.  A document that begins with a UTF-16 byte-order mark is read whole
+// and turned into UTF-8 likewise, up to a character 26.  A UTF-8 document is
+// copied byte for byte.
 
 #ifndef LEAFWRIGHT_CONVERSION_PLAIN_BODY_COPIER_H_
 #define LEAFWRIGHT_CONVERSION_PLAIN_BODY_COPIER_H_
