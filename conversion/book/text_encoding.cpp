@@ -207,9 +207,9 @@ TextEncoding EncodingOfFile(TextFile& file, TextKind kind) {
   // The start, gathered up to the window (it lies within the file's first
   // block, so going back to it reads nothing again).
   std::string start;
-  for (std::string_view text = file.BufferedText();
-       !text.empty() && start.size() < kDeclarationWindow;
-       text = file.BufferedText()) {
+  while (start.size() < kDeclarationWindow) {
+    std::string_view text = file.BufferedText();
+    if (text.empty()) break;
     std::string_view taken = text.substr(0, kDeclarationWindow - start.size());
     start += taken;
     file.Skip(taken.size());
