@@ -62,8 +62,8 @@ class PackageXmlReader {
   PackageContents Contents() const {
     PackageContents contents;
     SpineOnce spine;
-    for (const std::string& idref : spine_idrefs_) {
-      spine.Add(index_.DocumentOf(idref), &contents);
+    for (const std::string* idref : spine_idrefs_) {
+      spine.Add(index_.DocumentOf(*idref), &contents);
     }
     contents.creator = creator_.text;
     contents.title = title_.text;
@@ -124,9 +124,9 @@ class PackageXmlReader {
       AddItem(attributes);
     } else if (name == "itemref" && open_spines_ > 0) {
       // An idref met again adds nothing: only its first place counts.
-      const XML_Char* idref = Attribute(attributes, "idref");
-      if (idref != nullptr && idrefs_seen_.emplace(idref).second) {
-        spine_idrefs_.emplace_back(idref);
+      if (const XML_Char* idref = Attribute(attributes, "idref")) {
+        auto [seen, first] = idrefs_seen_.emplace(idref);
+        if (first) spine_idrefs_.push_back(&*seen);
       }
     } else if (open_metadata_ > 0 && capture_ == nullptr &&
                SameLettersIgnoringCase(name, "identifier")) {
@@ -178,8 +178,9 @@ class PackageXmlReader {
 
   XML_Parser parser_;
   ManifestIndex index_;
-  std::vector<std::string> spine_idrefs_;  // each idref once
   std::unordered_set<std::string> idrefs_seen_;
+  // The spine's idrefs in order, each once (held by idrefs_seen_).
+  std::vector<const std::string*> spine_idrefs_;
   MetadataText creator_{"creator"};
   MetadataText title_{"title"};
   // Kept in a deque, so that capture_ stays valid as more are added.

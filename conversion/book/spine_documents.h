@@ -12,9 +12,9 @@
 #ifndef LEAFWRIGHT_CONVERSION_BOOK_SPINE_DOCUMENTS_H_
 #define LEAFWRIGHT_CONVERSION_BOOK_SPINE_DOCUMENTS_H_
 
+#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "conversion/book/package_reader.h"
 
@@ -22,17 +22,19 @@ namespace leafwright {
 
 struct SpineDocument {
   // The name as the package gives it, relative to the package's folder.
-  std::string written;
+  const std::string& written;
   // The name relative to the book's root (the package's folder joined,
   // '.' and '..' folded); nothing when the written name is absolute or
   // climbs out of the root, which no file of the book can be.
   std::optional<std::string> name;
 };
 
-// The distinct files of contents' spine in reading order.  package_folder
-// is root-relative, empty or ending in '/'.
-std::vector<SpineDocument> SpineDocumentsOnce(const std::string& package_folder,
-                                              const PackageContents& contents);
+// Calls visit with each distinct file of contents' spine, in reading order.
+// package_folder is root-relative, empty or ending in '/'.  Besides the
+// package's own, a number per file is held, not its name.
+void ForEachSpineDocumentOnce(
+    const std::string& package_folder, const PackageContents& contents,
+    const std::function<void(SpineDocument&)>& visit);
 
 }  // namespace leafwright
 

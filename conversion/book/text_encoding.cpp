@@ -204,26 +204,18 @@ TextEncoding EncodingOfText(std::string_view text, TextKind kind) {
 }
 
 TextEncoding EncodingOfFile(TextFile& file, TextKind kind) {
-  // The start, gathered up to the window (it lies within the file's first
-  // block, so going back to it reads nothing again).
-  std::string start;
-  while (start.size() < kDeclarationWindow) {
-    std::string_view text = file.BufferedText();
-    if (text.empty()) break;
-    std::string_view taken = text.substr(0, kDeclarationWindow - start.size());
-    start += taken;
-    file.Skip(taken.size());
+  // The start is the file's first block, looked at where it lies: a text
+  // that declares its encoding is not read any further, nor again.
+  std::string_view start = file.BufferedText().substr(0, kDeclarationWindow);
+  if (std::optional<TextEncoding> declared = DeclaredEncoding(start, kind)) {
+    return *declared;
   }
-  std::optional<TextEncoding> declared = DeclaredEncoding(start, kind);
   Utf8Check check;
-  if (!declared && check.Feed(start)) {
-    for (std::string_view text = file.BufferedText();
-         !text.empty() && check.Feed(text); text = file.BufferedText()) {
-      file.Skip(text.size());
-    }
+  for (std::string_view text = start; !text.empty() && check.Feed(text);
+       text = file.BufferedText()) {
+    file.Skip(text.size());
   }
   file.Rewind();
-  if (declared) return *declared;
   if (check.Finish()) return TextEncoding{};
   return TextEncoding{TextEncoding::Form::kOther, kWindows1252};
 }

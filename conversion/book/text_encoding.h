@@ -43,8 +43,9 @@ namespace leafwright {
 
 enum class TextKind { kMarkup, kStyleSheet };
 
-// How far into a document its declaration is looked for.
-constexpr std::size_t kDeclarationWindow = 16 * 1024;
+// How far into a document its declaration is looked for: the file layer's
+// first block.
+constexpr std::size_t kDeclarationWindow = TextFile::kFirstBlockSize;
 
 struct TextEncoding {
   enum class Form {
@@ -66,9 +67,11 @@ std::optional<TextEncoding> DeclaredEncoding(std::string_view start,
 // is valid UTF-8, else windows-1252.
 TextEncoding EncodingOfText(std::string_view text, TextKind kind);
 
-// As EncodingOfText, for the text of a file open for reading (read through
-// its buffer; only a text that declares nothing is read to its end).  The
-// file is left at its first byte again.
+// As EncodingOfText, for the text of a file open for reading and not read
+// yet: the declaration is sought in its first block (which the file layer
+// reads as kDeclarationWindow bytes of a regular file that has them), and
+// only a text that declares nothing is read on, to its end or to its first
+// byte that is not UTF-8.  The file is left at its first byte again.
 TextEncoding EncodingOfFile(TextFile& file, TextKind kind);
 
 // The text of bytes in UTF-8, up to its first character 26: bytes itself

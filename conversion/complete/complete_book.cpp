@@ -279,14 +279,15 @@ ConversionOutcome ConvertCompletePackage(BookSource& source,
   // Each file once, at its first place in the spine: a link to a later
   // entry's fragment lands on that fragment in the file's one section.
   BookDocuments names;
-  for (SpineDocument& document : SpineDocumentsOnce(package_folder, contents)) {
-    // A name that no file can have stops the book here.
-    if (!document.name || document.name->size() >= kLongestBookName) {
-      RaiseFatalStop("Fatal error! Unable to open file: " +
-                     source.DisplayName(package_folder + document.written));
-    }
-    names.Append(names.AddName(std::move(*document.name)));
-  }
+  ForEachSpineDocumentOnce(
+      package_folder, contents, [&](SpineDocument& document) {
+        // A name that no file can have stops the book here.
+        if (!document.name || document.name->size() >= kLongestBookName) {
+          RaiseFatalStop("Fatal error! Unable to open file: " +
+                         source.DisplayName(package_folder + document.written));
+        }
+        names.Append(names.AddName(std::move(*document.name)));
+      });
   // Obfuscated fonts are read as they were meant.
   DeobfuscatingSource files(source, encryption, contents);
   WriteCompleteBook(files, names, book, output);

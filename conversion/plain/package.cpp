@@ -53,14 +53,14 @@ ConversionOutcome ConvertPackage(TextFile& input, TextFile& output,
   input.CloseText();
   output.WriteText(HeaderText(book));
   // Each file once, at its first place in the spine.
-  for (const SpineDocument& document :
-       SpineDocumentsOnce(package_folder, contents)) {
-    if (!document.name) {
-      RaiseFatalStop("Fatal error! Unable to open file: " + book.book_folder +
-                     document.written);
-    }
-    AppendDocumentBody(book.book_folder + document.written, output);
-  }
+  ForEachSpineDocumentOnce(
+      package_folder, contents, [&](const SpineDocument& document) {
+        if (!document.name) {
+          RaiseFatalStop("Fatal error! Unable to open file: " +
+                         book.book_folder + document.written);
+        }
+        AppendDocumentBody(book.book_folder + document.written, output);
+      });
   output.WriteText(kBookFooter);
   return ReportSuccess(output, book, reporter);
 }
