@@ -211,11 +211,17 @@ TextEncoding EncodingOfFile(TextFile& file, TextKind kind) {
     return *declared;
   }
   Utf8Check check;
-  for (std::string_view text = start; !text.empty() && check.Feed(text);
-       text = file.BufferedText()) {
-    file.Skip(text.size());
+  // A first block shorter than a whole one holds all the text (the file
+  // layer fills its blocks up to the file's end, and the text ends at a
+  // byte 26): it is not read on, nor again.
+  if (check.Feed(start) && start.size() == TextFile::kFirstBlockSize) {
+    file.Skip(start.size());
+    for (std::string_view text = file.BufferedText();
+         !text.empty() && check.Feed(text); text = file.BufferedText()) {
+      file.Skip(text.size());
+    }
+    file.Rewind();
   }
-  file.Rewind();
   if (check.Finish()) return TextEncoding{};
   return TextEncoding{TextEncoding::Form::kOther, kWindows1252};
 }
