@@ -68,10 +68,18 @@ TEST(BookEncryptionTest, ReadsWhichFilesAreObfuscatedAndWhichEncrypted) {
       "</EncryptedData></encryption>");
   EXPECT_FALSE(with_key.is_protected);
   EXPECT_EQ(1u, with_key.obfuscated.count("f.otf"));
-  // A file that is not XML says nothing.
-  BookEncryption broken = ParseBookEncryption("<encryption><EncryptedData>");
-  EXPECT_FALSE(broken.is_protected);
-  EXPECT_TRUE(broken.obfuscated.empty());
+  // A file that is not XML, or nests deeper than such a file does, says
+  // nothing.
+  std::string deep;
+  for (int i = 0; i < 1000; ++i) deep += "<x>";
+  std::string listing = EncryptionXml({{"a.xhtml", kAes}});
+  deep += listing.substr(listing.find('\n') + 1);  // without its declaration
+  for (int i = 0; i < 1000; ++i) deep += "</x>";
+  for (const std::string& text : {std::string("<encryption><EncryptedData>"), deep}) {
+    BookEncryption nothing = ParseBookEncryption(text);
+    EXPECT_FALSE(nothing.is_protected);
+    EXPECT_TRUE(nothing.obfuscated.empty());
+  }
 }
 
 // A known font: a few KB of bytes that are not all alike.

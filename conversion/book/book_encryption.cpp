@@ -12,6 +12,10 @@
 namespace leafwright {
 namespace {
 
+// encryption.xml is a few elements deep; one nested deeper than this is no
+// such file (and would only cost memory).
+constexpr std::size_t kNestingLimit = 64;
+
 // The root-relative name that a CipherReference URI gives.
 std::optional<std::string> NameOfUri(std::string_view uri) {
   if (!uri.empty() && uri[0] == '/') uri.remove_prefix(1);
@@ -23,7 +27,7 @@ std::optional<std::string> NameOfUri(std::string_view uri) {
 // What the callbacks gather while expat walks the file.
 class EncryptionReader {
  public:
-  explicit EncryptionReader(XML_Parser parser) {
+  explicit EncryptionReader(XML_Parser parser) : parser_(parser) {
     XML_SetUserData(parser, this);
     XML_SetElementHandler(parser, &EncryptionReader::OnStart,
                           &EncryptionReader::OnEnd);
@@ -41,23 +45,33 @@ class EncryptionReader {
   }
 
   void Start(std::string_view name, const XML_Char** attributes) {
-    std::string_view parent = open_.empty() ? std::string_view() : open_.back();
+    // Whether the element stands right inside one of these (looked at
+    // before open_ grows and moves its names).
+    auto inside = [this](std::size_t levels_up, std::string_view element) {
+      return open_.size() >= levels_up &&
+             open_[open_.size() - levels_up] == element;
+    };
+    bool in_data = inside(1, "EncryptedData");
+    bool in_cipher_data = inside(1, "CipherData") && inside(2, "EncryptedData");
+    if (open_.size() >= kNestingLimit) {
+      XML_StopParser(parser_, XML_FALSE);  // no such file: it says nothing
+      return;
+    }
     open_.emplace_back(name);
     if (name == "EncryptedData") {
       algorithm_.clear();
       uri_.reset();
-    } else if (name == "EncryptionMethod" && parent == "EncryptedData") {
+    } else if (name == "EncryptionMethod" && in_data) {
       if (const XML_Char* algorithm = Attribute(attributes, "Algorithm")) {
         algorithm_ = algorithm;
       }
-    } else if (name == "CipherReference" && parent == "CipherData" &&
-               open_.size() >= 3 && open_[open_.size() - 3] == "EncryptedData") {
+    } else if (name == "CipherReference" && in_cipher_data) {
       if (const XML_Char* uri = Attribute(attributes, "URI")) uri_ = uri;
     }
   }
 
   void End(std::string_view name) {
-    open_.pop_back();
+    if (!open_.empty()) open_.pop_back();
     if (name != "EncryptedData" || !uri_) return;
     std::optional<Obfuscation> obfuscation;
     if (algorithm_ == kIdpfObfuscationAlgorithm) obfuscation = Obfuscation::kIdpf;
@@ -69,6 +83,7 @@ class EncryptionReader {
     }
   }
 
+  XML_Parser parser_;
   BookEncryption encryption_;
   std::vector<std::string> open_;  // the names of the open elements
   std::string algorithm_;
