@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "tests/encoded_documents.h"
 #include "tests/package_fixture.h"
 #include "tests/test_support.h"
 
@@ -225,6 +226,59 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("\x00""A\x00\n", 4)}),
     CaseName<BodyCase>);
 
+class EncodedBodyTest
+    : public ::testing::TestWithParam<testing::EncodedDocument> {};
+
+// A document in an old encoding, declared each way or not at all, joins as
+// UTF-8.
+TEST_P(EncodedBodyTest, JoinsTheBodyInUtf8) {
+  EXPECT_TRUE(SameBytes(JoinedPackage("<p>" + GetParam().text + "</p>\n\n"),
+                        JoinOneDocument(GetParam().document)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, EncodedBodyTest, ::testing::ValuesIn(testing::EncodedDocuments()),
+    [](const ::testing::TestParamInfo<testing::EncodedDocument>& info) {
+      return info.param.name;
+    });
+
+// A head on the body line reaches the book: its declaration then says
+// UTF-8, as the book does.
+TEST(EncodedBodyTest, ADeclarationThatReachesTheBookSaysUtf8) {
+  EXPECT_TRUE(SameBytes(
+      JoinedPackage("<head><meta charset=\"UTF-8\"></head><body>"
+                    "\xD0\x9F\xD1\x80\n"),
+      JoinOneDocument("<html><head><meta charset=\"windows-1251\"></head>"
+                      "<body>\xCF\xF0\n</body></html>\n")));
+}
+
+// A converted document is read a block at a time: lines across the blocks'
+// edges, and a closing tag in its last line, come out as from a UTF-8 one.
+TEST(EncodedBodyTest, ALongConvertedDocumentReadsAcrossItsBlocks) {
+  std::string document =
+      "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<body>\n";
+  std::string body;
+  for (int i = 0; i < 20000; ++i) {
+    document += "\xC6 " + std::to_string(i) + "\n";
+    body += "\xD0\x96 " + std::to_string(i) + "\n";
+  }
+  document += "\xE6</p></body></html>\n";
+  body += "\xD0\xB6</p>\n";
+  EXPECT_TRUE(SameBytes(JoinedPackage(body), JoinOneDocument(document)));
+}
+
+// An undeclared document is UTF-8 only when all of it is: one byte that is
+// not, far beyond the first block, makes the whole document windows-1252.
+TEST(EncodedBodyTest, TheWholeUndeclaredDocumentDecides) {
+  const std::string run(100000, 'a');
+  EXPECT_TRUE(SameBytes(
+      JoinedPackage("\xC3\x83\xC2\xA9" + run + "\xC3\xA9\n"),
+      JoinOneDocument("<body>\n\xC3\xA9" + run + "\xE9\n")));
+  EXPECT_TRUE(SameBytes(JoinedPackage("\xC3\xA9" + run + "\xC3\xA9\n"),
+                        JoinOneDocument("<body>\n\xC3\xA9" + run +
+                                        "\xC3\xA9\n")));
+}
+
 // Converts a package whose manifest names a.html and b.html and whose spine
 // is given, and returns the joined book.
 std::string JoinTwoDocuments(const std::string& spine, const std::string& a,
@@ -247,9 +301,10 @@ TEST(BodyCopierJoinTest, DocumentWithoutBodyLineAddsNothingAndTheNextFollows) {
                        "<body>\n<p>B</p>\n</body>\n")));
 }
 
+// Each document once, at its first place in the spine.
 TEST(BodyCopierJoinTest, BodiesFollowOneAnotherDirectly) {
   EXPECT_TRUE(SameBytes(
-      JoinedPackage("AB\r\n\r\nA"),
+      JoinedPackage("AB\r\n\r\n"),
       JoinTwoDocuments("<itemref idref=\"a\"/><itemref idref=\"b\"/>\n"
                        "<itemref idref=\"b\"/>\n<itemref idref=\"a\"/>\n",
                        "<body>\nA</body>",

@@ -10,6 +10,8 @@
 #include "conversion/book/epub_archive.h"
 #include "conversion/files/report.h"
 #include "tests/complete_book_fixture.h"
+#include "tests/encoded_documents.h"
+#include "tests/package_fixture.h"
 #include "tests/test_support.h"
 
 namespace leafwright {
@@ -305,15 +307,65 @@ TEST(CompleteBookTest, ALongBookJoinsInReadingOrder) {
                         JoinFolderBook(dir.path(), documents)));
 }
 
-TEST(CompleteBookTest, ADocumentTheSpineNamesAgainIsJoinedAgain) {
+class CompleteEncodedTest
+    : public ::testing::TestWithParam<testing::EncodedDocument> {};
+
+// A document in an old encoding, declared each way or not at all, becomes
+// a section in UTF-8.
+TEST_P(CompleteEncodedTest, JoinsTheSectionInUtf8) {
   TempDir dir;
-  WriteBytes(dir / "text/a.html", "<body><p>A</p></body>");
-  WriteBytes(dir / "text/b.html", "<body><p>B</p><a href=\"a.html\">back</a></body>");
-  WriteBytes(dir / "book.opf",
-             "<package><manifest><item id=\"a\" href=\"text/a.html\"/>"
-             "<item id=\"b\" href=\"text/b.html\"/></manifest><spine>"
-             "<itemref idref=\"a\"/><itemref idref=\"b\"/>"
-             "<itemref idref=\"a\"/></spine></package>");
+  WriteBytes(dir / "a.html", GetParam().document);
+  EXPECT_TRUE(SameBytes(
+      FolderBook("", "<section id=\"doc-1\">\n<p>" + GetParam().text +
+                         "</p>\n</section>\n"),
+      JoinFolderBook(dir.path(), {"a.html"})));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, CompleteEncodedTest,
+    ::testing::ValuesIn(testing::EncodedDocuments()),
+    [](const ::testing::TestParamInfo<testing::EncodedDocument>& info) {
+      return info.param.name;
+    });
+
+// A style sheet in another encoding is embedded in UTF-8, its @charset
+// saying so; one that declares nothing and is not UTF-8 is windows-1252;
+// an @import'ed sheet is converted as well.
+TEST(CompleteEncodedTest, StyleSheetsJoinInUtf8) {
+  TempDir dir;
+  WriteBytes(dir / "a.html",
+             "<html><head><meta charset=\"windows-1251\">"
+             "<link rel=\"stylesheet\" href=\"ru.css\">"
+             "<link rel=\"stylesheet\" href=\"fr.css\">"
+             "<style>@import \"in.css\";</style></head>"
+             "<body><p>\xC6</p></body></html>");
+  WriteBytes(dir / "ru.css", "@charset \"windows-1251\";\np:after{content:\"\xC6\"}");
+  WriteBytes(dir / "fr.css", "q:after{content:\"\xE9\"}");
+  WriteBytes(dir / "in.css", "@charset \"koi8-r\";\nb:after{content:\"\xF6\"}");
+  std::string book = JoinFolderBook(dir.path(), {"a.html"});
+  EXPECT_NE(std::string::npos,
+            book.find("@charset \"UTF-8\";\np:after{content:\"\xD0\x96\"}"));
+  EXPECT_NE(std::string::npos, book.find("q:after{content:\"\xC3\xA9\"}"));
+  EXPECT_NE(std::string::npos, book.find("<p>\xD0\x96</p>"));
+  EXPECT_EQ(std::string::npos, book.find("windows-1251"));
+  std::vector<std::string> uris = DataUrisIn(book);
+  ASSERT_EQ(1u, uris.size());
+  EXPECT_EQ("@charset \"UTF-8\";\nb:after{content:\"\xD0\x96\"}",
+            DecodeDataUri(uris[0]));
+}
+
+// A spine that names one file three times, by items whose hrefs differ in
+// their fragments and spellings: the file is one section, and a link to the
+// third entry's fragment lands on that fragment.
+TEST(CompleteBookTest, EachFileOnceWhateverItsFragmentOrSpelling) {
+  TempDir dir;
+  WriteBytes(dir / "text/ch.html",
+             "<body><p id=\"o1\">One</p><p id=\"o2\">Two</p>"
+             "<p id=\"o3\">Three</p></body>");
+  WriteBytes(dir / "text/b.html",
+             "<body><a href=\"ch.html#o3\">third</a>"
+             "<a href=\"./c%68.html#o2\">second</a></body>");
+  WriteBytes(dir / "book.opf", testing::kThreeTimesOnePackage);
   ConversionRequest request;
   request.input_file_name = dir / "book.opf";
   request.author = "A";
@@ -325,10 +377,10 @@ TEST(CompleteBookTest, ADocumentTheSpineNamesAgainIsJoinedAgain) {
   ASSERT_EQ(ConversionOutcome::kSucceeded, ConvertBook(request, reporter));
   EXPECT_TRUE(SameBytes(
       FolderBook("",
-                 "<section id=\"doc-1\"><p>A</p></section>\n"
-                 "<section id=\"doc-2\"><p>B</p><a href=\"#doc-1\">back</a>"
-                 "</section>\n"
-                 "<section id=\"doc-3\"><p>A</p></section>\n"),
+                 "<section id=\"doc-1\"><p id=\"o1\">One</p><p id=\"o2\">Two"
+                 "</p><p id=\"o3\">Three</p></section>\n"
+                 "<section id=\"doc-2\"><a href=\"#o3\">third</a>"
+                 "<a href=\"#o2\">second</a></section>\n"),
       ReadBytes(dir / "out.html")));
 }
 

@@ -135,6 +135,28 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"OutsideTheRoot", "../../b.xhtml", "OEBPS/../../b.xhtml"}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
+// A spine of a million entries naming one document (and, once, the same
+// file by another spelling): the document is one section.
+TEST(EpubTest, AMillionSpineEntriesNamingOneDocumentGiveOneSection) {
+  TempDir dir;
+  std::string spine;
+  for (int i = 0; i < 1000000; ++i) spine += "<itemref idref=\"a\"/>";
+  WriteZip(dir / "book.epub",
+           {{"mimetype", "application/epub+zip"},
+            {"META-INF/container.xml", ContainerXml("OEBPS/content.opf")},
+            {"OEBPS/content.opf",
+             "<package><manifest><item id=\"a\" href=\"text/a.xhtml\"/>"
+             "<item id=\"b\" href=\"text/../text/a.xhtml#end\"/></manifest>"
+             "<spine>" + spine + "<itemref idref=\"b\"/></spine></package>"},
+            {"OEBPS/text/a.xhtml", "<html><body><p>A</p></body></html>"}});
+  ProgramResult result =
+      RunProgram({ConvertToolPath(), "-o", dir / "book.html", dir / "book.epub"});
+  EXPECT_EQ(0, result.exit_status) << result.standard_error;
+  std::string book = ReadBytes(dir / "book.html");
+  EXPECT_NE(std::string::npos, book.find("<section id=\"doc-1\"><p>A</p></section>"));
+  EXPECT_EQ(std::string::npos, book.find("doc-2"));
+}
+
 TEST(EpubTest, MetadataNamesThePackagesCreatorAndTitle) {
   TempDir dir;
   WriteZip(dir / "small.epub", SmallEpub("text/a.xhtml", "text/a.xhtml"));

@@ -87,6 +87,20 @@ inline const std::string kOneDocumentPackage =
     "</spine>\n"
     "</package>\n";
 
+// A package whose spine names text/ch.html three times, by items whose
+// hrefs differ in their fragments and spellings, with text/b.html between.
+inline const std::string kThreeTimesOnePackage =
+    "<?xml version=\"1.0\"?>\n"
+    "<package><manifest>\n"
+    "<item id=\"c1\" href=\"text/ch.html#o1\"/>\n"
+    "<item id=\"b\" href=\"text/b.html\"/>\n"
+    "<item id=\"c2\" href=\"text/c%68.html?x=1#o2\"/>\n"
+    "<item id=\"c3\" href=\"text/../text/./ch.html#o3\"/>\n"
+    "</manifest><spine>\n"
+    "<itemref idref=\"c1\"/><itemref idref=\"b\"/><itemref idref=\"c2\"/>"
+    "<itemref idref=\"c3\"/><itemref idref=\"c1\"/>\n"
+    "</spine></package>\n";
+
 }  // namespace testing
 }  // namespace leafwright
 

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Package("<item href='c1.html' id='c1'/>\n",
                          "<itemref linear=\"yes\" idref='c1'/>\n"
                          "<itemref  idref=\"c1\"  linear='no' />\n"),
-                 {"c1.html", "c1.html"}},
+                 {"c1.html"}},
         ReadCase{"DeclaredAndUndeclaredPrefixes",
                  "<opf:package xmlns:opf=\"http://www.idpf.org/2007/opf\">"
                  "<opf:manifest><opf:item id=\"c1\" href=\"c1.html\"/>"
@@ -146,11 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
                          "<itemref idref=\"missing\"/><itemref/>"
                          "<itemref idref=\"frag\"/><itemref idref=\"c1\"/>\n"),
                  {"c1.html"}},
-        ReadCase{"LinearNoJoinsInPlaceAndRepeatsCount",
+        ReadCase{"LinearNoJoinsInPlaceAndARepeatCountsOnce",
                  Package(kItems, "<itemref idref=\"c1\"/>\n"
                                  "<itemref idref=\"c2\" linear=\"no\"/>\n"
                                  "<itemref idref=\"c1\"/>\n"),
-                 {"c1.html", "c2.html", "c1.html"}},
+                 {"c1.html", "c2.html"}},
         ReadCase{"OnlyItemsOfTheManifestAndItemrefsOfTheSpine",
                  "<package><metadata><meta id=\"c1\" href=\"meta.html\"/>"
                  "<item id=\"c2\" href=\"outside.html\"/></metadata>"
@@ -293,7 +293,8 @@ TEST(ReadPackageNavigationTest, NamesTheNavTheNcxTheCoverAndTheXhtml) {
   EXPECT_EQ("nav.xhtml", contents.navigation);
   EXPECT_EQ("toc b.ncx", contents.ncx);
   EXPECT_EQ("c1.html", contents.cover);
-  EXPECT_EQ((std::vector<bool>{true, false, true}), contents.xhtml);
+  // One flag for each document; the spine's second c1 is held once.
+  EXPECT_EQ((std::vector<bool>{true, false}), contents.xhtml);
   // Without a toc attribute, the first NCX of the manifest.
   EXPECT_EQ("a.ncx",
             ReadPackage("<package><manifest><item id=\"x\" href=\"a.ncx\" "

@@ -9,9 +9,11 @@
 #include <cstddef>
 #include <ostream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "conversion/book/package_text.h"
 #include "conversion/driver.h"
 #include "conversion/files/text_file.h"
 #include "tests/package_fixture.h"
@@ -120,11 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
                     kManifest + "<itemref idref=\"c3\"/>\n"
                                 "<itemref idref=\"c2\"/>\n",
                     "TWO\n"},
-        PackageCase{"SameIdentifierTwice",
+        PackageCase{"SameIdentifierTwiceIsJoinedOnce",
                     kManifest + "<itemref idref=\"c1\"/>\n"
                                 "<itemref idref=\"c2\"/>\n"
                                 "<itemref idref=\"c1\"/>\n",
-                    "ONE\n\nTWO\nONE\n\n"},
+                    "ONE\n\nTWO\n"},
         PackageCase{"LastLineWithoutLf",
                     kManifest + "<itemref idref=\"c2\"/>\n"
                                 "<itemref idref=\"c1\"/>",
@@ -187,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         PackageCase{"OverlappingNeedles",
                     "<item id=\"id=\"c1\" href=\"c10.html\"/>\n" + kManifest +
                         "<itemref idref=\"c1\"/>\n<itemref idref=\"id=\"/>\n",
-                    "TEN\nTEN\n"},
+                    "TEN\n"},
         PackageCase{"HrefBeforeId",
                     "<item href=\"c2.html\" id=\"c2\"/>\n"
                     "<itemref idref=\"c2\"/>\n",
@@ -244,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
     RealLayouts, PackageTest,
     ::testing::Values(
         PackageCase{"MinifiedOntoOneLine", kMinifiedPackage,
-                    "TWO\nONE\n\nTWO\n"},
+                    "TWO\nONE\n\n"},
         PackageCase{"SpineOnOneLineWithToc",
                     XmlPackageWithSpine(kXmlItems,
                                         "  <spine toc=\"ncx\"><itemref "
@@ -265,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "idref=\"c2\"/><itemref idref=\"c1\"/>\n"
                                "    <itemref idref=\"c2\"/><itemref "
                                "idref=\"c2\"/>\n"),
-                    "ONE\n\nTWO\nONE\n\nTWO\nTWO\n"},
+                    "ONE\n\nTWO\n"},
         PackageCase{"Utf16PackageAndUtf16Documents",
                     Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
                                u"<package><manifest>\n"
@@ -330,6 +332,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "TWO\nONE\n\n"}),
     CaseName<PackageCase>);
 
+// A spine that names one file three times, by items whose hrefs differ in
+// their fragments and spellings: its body is joined once, at its first place.
+TEST(PackageSpineTest, EachFileOnceWhateverItsFragmentOrSpelling) {
+  TempDir dir;
+  WriteBytes(dir / "text/ch.html", "<body>\n<p>One two three</p>\n</body>\n");
+  WriteBytes(dir / "text/b.html", "<body>\n<p>B</p>\n");
+  WriteBytes(dir / kPackageName, testing::kThreeTimesOnePackage);
+  EXPECT_TRUE(SameBytes(JoinedPackage("<p>One two three</p>\n\n<p>B</p>\n"),
+                        JoinPackage(dir)));
+}
+
+// Nearly as many spine entries as a package may hold (900,000), all naming
+// one document: it is joined once, and each repeated entry costs a look-up.
+TEST(PackageSpineTest, ASpineOfNearlyAMillionEntriesNamingOneDocument) {
+  TempDir dir;
+  WriteBytes(dir / "a.html", "<body>\nA\n");
+  std::string spine;
+  for (int i = 0; i < 900000; ++i) spine += "itemref idref=\"a\"\n";
+  ASSERT_LE(spine.size() + 64, kPackageSizeLimit);
+  WriteBytes(dir / kPackageName, "<item id=\"a\" href=\"a.html\"/>\n" + spine);
+  EXPECT_TRUE(SameBytes(JoinedPackage("A\n"), JoinPackage(dir)));
+}
+
 TEST(PackageLayoutTest, MinifiedAndPrettyPrintedTwinsGiveTheSameBook) {
   std::string pretty;
   int depth = 0;
@@ -361,7 +386,7 @@ TEST(PackageLayoutTest, MinifiedAndPrettyPrintedTwinsGiveTheSameBook) {
   WriteBytes(minified / kPackageName, kMinifiedPackage);
   WriteBytes(twin / kPackageName, pretty);
   std::string book = JoinPackage(minified);
-  EXPECT_TRUE(SameBytes(JoinedPackage("TWO\nONE\n\nTWO\n"), book));
+  EXPECT_TRUE(SameBytes(JoinedPackage("TWO\nONE\n\n"), book));
   EXPECT_TRUE(SameBytes(book, JoinPackage(twin)));
 }
 
@@ -414,13 +439,14 @@ TEST(PackageRandomTest, JoinsWhatALineByLineSearchFinds) {
     std::string bodies;
     bool stops = false;
     std::string missing;
+    std::set<std::string> joined;  // each file once
     for (const std::string& name : SpineFileNames(package)) {
       if (name != "one.html" && name != "two.html") {
         stops = true;
         missing = name;
         break;
       }
-      bodies += name + "\n";
+      if (joined.insert(name).second) bodies += name + "\n";
     }
     bool names_a_document = !SpineFileNames(package).empty();
 
@@ -688,7 +714,7 @@ TEST(PackageCommandLineTest, ReadOnlyBookFolderWithTheOutputElsewhere) {
   // No -t: the package's own title "T" stands in the header; it names no
   // creator, so the book has no author.
   EXPECT_TRUE(SameBytes(PackageHeader("", "T") +
-                            "TWO\nONE\n\nTWO\n\n</body>\n</html>",
+                            "TWO\nONE\n\n\n</body>\n</html>",
                         ReadBytes(elsewhere / "book.html")));
 }
 
@@ -705,7 +731,7 @@ TEST(PackageCommandLineTest, AuthorAndTitleAreEscapedInsideTheBookOnly) {
   EXPECT_EQ(result.standard_output, kSuccess + output + "\n");
   EXPECT_TRUE(SameBytes(PackageHeader("Q&amp;A &lt;Why&gt;",
                                       "&quot;Tom&quot; &amp; Jerry") +
-                            "TWO\nONE\n\nTWO\n\n</body>\n</html>",
+                            "TWO\nONE\n\n\n</body>\n</html>",
                         ReadBytes(output)));
 }
 

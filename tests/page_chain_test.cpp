@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "conversion/driver.h"
+#include "tests/encoded_documents.h"
 #include "tests/test_support.h"
 
 namespace leafwright {
@@ -260,6 +261,55 @@ TEST_F(PageChainTest, JoinsTextAndPictureCellsOfTwoPages) {
                "</center></p>\n<p>"
                "The end.</p>\n<p>"
                "\n</body>\n</html>");
+}
+
+// Pages in an old encoding, declared each way or not at all.  The places
+// of the layout are counted in the page's own bytes (here the link line
+// holds 8-bit letters before the link's mark, which in UTF-8 would move it);
+// the cells' text reaches the book in UTF-8.
+TEST_F(PageChainTest, PagesInOldEncodingsJoinInUtf8) {
+  std::vector<std::pair<std::string, testing::OldEncoding>> cases;
+  for (const testing::OldEncoding& encoding : testing::OldEncodings()) {
+    for (const char* way : testing::kDeclarationWays) {
+      cases.emplace_back(way, encoding);
+    }
+  }
+  cases.emplace_back("", testing::kUndeclared);
+  for (const auto& [way, encoding] : cases) {
+    SCOPED_TRACE(way + " " + encoding.name);
+    std::string head = HeadLines(12);
+    if (way == "XmlDeclaration") {
+      head.replace(0, head.find('\r'),
+                   testing::DeclarationLine(way, encoding.label));
+    } else if (!way.empty()) {
+      std::size_t meta = head.find("<meta");
+      head.replace(meta, head.find('\r', meta) - meta,
+                   testing::DeclarationLine(way, encoding.label));
+    }
+    std::string link_line = LinkLine("page2.html");
+    link_line.replace(30, encoding.bytes.size() > 20 ? 20 : encoding.bytes.size(),
+                      encoding.bytes.substr(0, 20));
+    ASSERT_EQ(LinkLine("page2.html").size(), link_line.size());
+    Pages pages = {
+        {"cover.html", head + link_line + TextCell(encoding.bytes) +
+                           PictureLine("<img alt=\"" + encoding.bytes + "\">")},
+        {"page2.html", Page("", TextCell("end"))},
+    };
+    TempDir dir;
+    WritePages(dir, pages);
+    ConversionRequest request;
+    request.input_file_name = dir / "cover.html";
+    request.output_name_chosen = true;
+    request.save_dialog_file_name = dir / "book.html";
+    request.author = kAuthor;
+    request.title = kTitle;
+    RecordingReporter reporter;
+    ASSERT_EQ(ConversionOutcome::kSucceeded, ConvertBook(request, reporter));
+    EXPECT_TRUE(SameBytes(
+        Book(TextOut(encoding.text) +
+             PictureOut("<img alt=\"" + encoding.text + "\">") + TextOut("end")),
+        ReadBytes(dir / "book.html")));
+  }
 }
 
 // No author or title is invented: an empty author leaves its heading out,

@@ -93,11 +93,10 @@ PackageContents ReadPackageByLines(std::string_view package_bytes) {
               [&](std::string_view line) { IndexLine(line, index); });
 
   PackageContents contents;
+  SpineOnce spine;
   ForEachLine(package_bytes, [&](std::string_view line) {
     if (line.find(kSpineEntryMark) == std::string_view::npos) return;
-    if (DocumentName file_name = index.DocumentOf(ItemIdentifier(line))) {
-      contents.documents.push_back(std::move(file_name));
-    }
+    spine.Add(index.DocumentOf(ItemIdentifier(line)), &contents);
   });
   return contents;
 }

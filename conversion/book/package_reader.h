@@ -21,7 +21,10 @@
 //   gives no href (or only a fragment or query), names no document;
 // - the creator and the title are the text of the first creator and the first
 //   title element (letter case not minding, "dc:Title" as OEB 1 writes it)
-//   inside metadata, white space at their ends trimmed.
+//   inside metadata, white space at their ends trimmed;
+// - the unique identifier is the text of the identifier element inside
+//   metadata whose id the package element's unique-identifier attribute
+//   names (the key of obfuscated fonts, book_encryption.h).
 //
 // Read line by line (lines end with LF; a CR before it is part of the line):
 //
@@ -35,11 +38,14 @@
 // - The document is what follows the first 'href="' of that line, up to the
 //   next double quote or the end of the line, taken unchanged.  A line
 //   without 'href="' names no document.
-// - No creator or title is read.
+// - No creator, title or identifier is read.
 //
 // A package nested deeper than 256 elements is not read as XML but line by
 // line (no package is that deep, and expat would hold every open element).
-// Each document name is held once, however many spine entries name it.
+// Each document name is held once, however many spine entries name it, and
+// only the first spine entry of each manifest entry is kept: a document
+// is joined once, at its first place (spine_documents.h also folds names
+// that differ only in their spelling).
 //
 // Reading does not touch the file system: the caller hands over the bytes
 // (from a file or from an archive) and joins the names to the book's folder.
@@ -81,9 +87,10 @@ class DocumentName {
 };
 
 struct PackageContents {
-  // The content documents in reading order, each a name relative to the
-  // package's folder: from the XML reading percent-decoded with '#fragment'
-  // and '?query' dropped; from the line reading as the line gives it.
+  // The content documents in reading order, each manifest entry once at
+  // its first place, each a name relative to the package's folder: from the
+  // XML reading percent-decoded with '#fragment' and '?query' dropped; from
+  // the line reading as the line gives it.
   std::vector<DocumentName> documents;
   // The first creator's text, white space at its ends trimmed; empty when
   // there is none (the line reading gives none).
@@ -102,6 +109,11 @@ struct PackageContents {
   // For each of documents: true when its manifest item's media type is
   // application/xhtml+xml (XML reading only).
   std::vector<bool> xhtml;
+  // The text of the identifier element whose id the package element's
+  // unique-identifier names (trimmed likewise); empty when there is none.
+  std::string unique_identifier;
+  // The texts of the first few identifier elements, in document order.
+  std::vector<std::string> identifiers;
 
   // The documents' names in reading order, each entry's its own copy.
   std::vector<std::string> DocumentNames() const;

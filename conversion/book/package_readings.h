@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "conversion/book/package_reader.h"
@@ -36,6 +38,21 @@ class ManifestIndex {
   std::shared_ptr<std::vector<std::string>> documents_ =
       std::make_shared<std::vector<std::string>>();
   std::unordered_map<std::string, std::size_t> identifiers_;
+};
+
+// Gathers the spine's documents, each name (each manifest entry) once, at
+// its first place: an entry met again costs a look-up and nothing more.
+class SpineOnce {
+ public:
+  // True when the document was added: it names a file not taken before.
+  bool Add(DocumentName document, PackageContents* contents) {
+    if (!document || !taken_.insert(document.operator->()).second) return false;
+    contents->documents.push_back(std::move(document));
+    return true;
+  }
+
+ private:
+  std::unordered_set<const std::string*> taken_;
 };
 
 // The XML reading.  False, with *contents untouched, when expat does not

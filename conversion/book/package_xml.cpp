@@ -1,14 +1,15 @@
 // Reading a package as XML with expat (see package_reader.h).
 
-#include <expat.h>
-
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
+#include "conversion/book/expat_helpers.h"
 #include "conversion/book/package_readings.h"
 #include "conversion/book/url_escapes.h"
 
@@ -25,13 +26,6 @@ constexpr std::size_t kParsePieceLimit = 1 << 20;
 // size): it is read line by line.
 constexpr int kNestingLimit = kXmlNestingLimit;
 
-// An element's name after its last ':'.
-std::string_view LocalName(const XML_Char* name) {
-  std::string_view full(name);
-  std::size_t colon = full.rfind(':');
-  return colon == std::string_view::npos ? full : full.substr(colon + 1);
-}
-
 bool SameLettersIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -40,14 +34,6 @@ bool SameLettersIgnoringCase(std::string_view a, std::string_view b) {
            };
            return lower(x) == lower(y);
          });
-}
-
-// The value of the attribute called name, or null.
-const XML_Char* Attribute(const XML_Char** attributes, std::string_view name) {
-  for (; attributes[0] != nullptr; attributes += 2) {
-    if (name == attributes[0]) return attributes[1];
-  }
-  return nullptr;
 }
 
 // The document that an item's href names: the URL without its fragment and
@@ -76,12 +62,11 @@ class PackageXmlReader {
   // The documents of the spine entries, the creator and the title.
   PackageContents Contents() const {
     PackageContents contents;
-    for (const std::string& idref : spine_idrefs_) {
-      if (DocumentName name = index_.DocumentOf(idref)) {
-        contents.xhtml.push_back(name.number() < xhtml_.size() &&
-                                 xhtml_[name.number()]);
-        contents.documents.push_back(std::move(name));
-      }
+    SpineOnce spine;
+    for (const std::string* idref : spine_idrefs_) {
+      DocumentName name = index_.DocumentOf(*idref);
+      bool xhtml = name && name.number() < xhtml_.size() && xhtml_[name.number()];
+      if (spine.Add(std::move(name), &contents)) contents.xhtml.push_back(xhtml);
     }
     contents.creator = creator_.text;
     contents.title = title_.text;
@@ -92,6 +77,13 @@ class PackageXmlReader {
       contents.ncx = first_ncx_;
     }
     contents.cover = cover_;
+    for (const MetadataText& identifier : identifiers_) {
+      contents.identifiers.push_back(identifier.text);
+      if (!unique_identifier_id_.empty() && identifier.id == unique_identifier_id_ &&
+          contents.unique_identifier.empty()) {
+        contents.unique_identifier = identifier.text;
+      }
+    }
     return contents;
   }
 
@@ -103,7 +95,11 @@ class PackageXmlReader {
     std::string_view element;
     bool taken = false;
     std::string text;
+    std::string id;  // the element's id attribute
   };
+
+  // A book names a few identifiers; no more than this many are kept.
+  static constexpr std::size_t kMaxIdentifiers = 16;
 
   static void XMLCALL OnStart(void* reader, const XML_Char* name,
                               const XML_Char** attributes) {
@@ -124,7 +120,11 @@ class PackageXmlReader {
       XML_StopParser(parser_, XML_FALSE);
       return;
     }
-    if (name == "manifest") {
+    if (name == "package" && depth_ == 1) {
+      if (const XML_Char* id = Attribute(attributes, "unique-identifier")) {
+        unique_identifier_id_ = id;
+      }
+    } else if (name == "manifest") {
       ++open_manifests_;
     } else if (name == "spine") {
       ++open_spines_;
@@ -141,8 +141,19 @@ class PackageXmlReader {
     } else if (name == "item" && open_manifests_ > 0) {
       AddItem(attributes);
     } else if (name == "itemref" && open_spines_ > 0) {
+      // An idref met again adds nothing: only its first place counts.
       if (const XML_Char* idref = Attribute(attributes, "idref")) {
-        spine_idrefs_.emplace_back(idref);
+        auto [seen, first] = idrefs_seen_.emplace(idref);
+        if (first) spine_idrefs_.push_back(&*seen);
+      }
+    } else if (open_metadata_ > 0 && capture_ == nullptr &&
+               SameLettersIgnoringCase(name, "identifier")) {
+      if (identifiers_.size() < kMaxIdentifiers) {
+        identifiers_.emplace_back("identifier");
+        const XML_Char* id = Attribute(attributes, "id");
+        if (id != nullptr) identifiers_.back().id = id;
+        capture_ = &identifiers_.back();
+        capture_depth_ = depth_;
       }
     } else if (open_metadata_ > 0 && capture_ == nullptr) {
       for (MetadataText* wanted : {&creator_, &title_}) {
@@ -222,7 +233,9 @@ class PackageXmlReader {
 
   XML_Parser parser_;
   ManifestIndex index_;
-  std::vector<std::string> spine_idrefs_;
+  std::unordered_set<std::string> idrefs_seen_;
+  // The spine's idrefs in order, each once (held by idrefs_seen_).
+  std::vector<const std::string*> spine_idrefs_;
   std::string spine_toc_;
   std::string navigation_;
   std::string first_ncx_;
@@ -230,16 +243,15 @@ class PackageXmlReader {
   std::vector<bool> xhtml_;  // by document number
   MetadataText creator_{"creator"};
   MetadataText title_{"title"};
+  // Kept in a deque, so that capture_ stays valid as more are added.
+  std::deque<MetadataText> identifiers_;
+  std::string unique_identifier_id_;  // the package's unique-identifier
   MetadataText* capture_ = nullptr;  // the text being gathered, if any
   int capture_depth_ = 0;
   int depth_ = 0;
   int open_manifests_ = 0;
   int open_spines_ = 0;
   int open_metadata_ = 0;
-};
-
-struct ParserFree {
-  void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
 };
 
 }  // namespace
@@ -249,7 +261,7 @@ bool ReadPackageAsXml(std::string_view package_bytes,
   // No namespace processing, and no handler for external entities: nothing
   // outside the package is ever fetched.  expat's protection against
   // entity-expansion bombs stays on.
-  std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
+  XmlParser parser(XML_ParserCreate(nullptr));
   if (parser == nullptr) return false;
   PackageXmlReader reader(parser.get());
   do {

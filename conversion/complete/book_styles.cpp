@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "conversion/book/text_encoding.h"
 #include "conversion/complete/css_scope.h"
 #include "conversion/complete/css_urls.h"
 #include "conversion/complete/data_uri.h"
@@ -65,7 +66,8 @@ bool BookStyles::AddSheet(const std::string& name, std::string_view media) {
     std::string bytes;
     std::uint32_t sheet = kUnreadable;
     if (source_.ReadWhole(name, &bytes) == 0) {
-      CutAtEndMarker(&bytes);
+      // In UTF-8, up to its first byte 26 where every text ends.
+      bytes = TextInUtf8(std::move(bytes), TextKind::kStyleSheet);
       sheet = Gather(EmbedUrls(bytes, name, 0), media);
     }
     known = sheets_read_.emplace(key, sheet).first;
@@ -129,6 +131,7 @@ std::optional<std::string> BookStyles::FileUri(const std::string& name,
   std::string mime_type = MimeTypeOf(name, bytes);
   if (is_import || mime_type == "text/css") {
     if (depth >= kMaxImportDepth) return std::nullopt;
+    bytes = TextInUtf8(std::move(bytes), TextKind::kStyleSheet);
     return DataUri("text/css", EmbedUrls(bytes, name, depth + 1));
   }
   std::string uri = DataUri(mime_type, bytes);

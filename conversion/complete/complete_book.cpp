@@ -4,9 +4,11 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "conversion/book/book_encryption.h"
 #include "conversion/book/book_kind.h"
 #include "conversion/book/html_text.h"
 #include "conversion/book/package_text.h"
+#include "conversion/book/spine_documents.h"
 #include "conversion/book/utf16.h"
 #include "conversion/complete/book_ids.h"
 #include "conversion/complete/book_styles.h"
@@ -423,30 +425,30 @@ ConversionOutcome ConvertCompletePackage(BookSource& source,
   if (contents.documents.empty()) {
     return RejectWrongFormat(input, output, reporter, kNoContentDocument);
   }
+  BookEncryption encryption = ReadBookEncryption(source);
+  if (encryption.is_protected) {
+    return RejectWrongFormat(input, output, reporter, kProtectedBookReason);
+  }
   input.CloseText();
-  // Each package name is joined to the package's folder once, however many
-  // entries name it.
+  // Each file once, at its first place in the spine: a link to a later
+  // entry's fragment lands on that fragment in the file's one section.
   BookDocuments names;
   PackageFacts facts = PackageFactsOf(package_folder, contents);
-  std::unordered_map<const std::string*, std::size_t> joined;
-  for (std::size_t entry = 0; entry < contents.documents.size(); ++entry) {
-    const DocumentName& document = contents.documents[entry];
-    auto found = joined.find(document.operator->());
-    if (found == joined.end()) {
-      std::optional<std::string> name = JoinBookName(package_folder, *document);
-      // A name that no file can have stops the book here.
-      if (!name || name->size() >= kLongestBookName) {
-        RaiseFatalStop("Fatal error! Unable to open file: " +
-                           source.DisplayName(package_folder + *document),
-                       name ? FailureReason(206) : kOutsideTheBook);
-      }
-      found = joined.emplace(document.operator->(),
-                             names.AddName(std::move(*name))).first;
-    }
-    names.Append(found->second);
-    facts.xhtml.push_back(entry < contents.xhtml.size() && contents.xhtml[entry]);
-  }
-  WriteCompleteBook(source, names, book, output, facts, &reporter);
+  ForEachSpineDocumentOnce(
+      package_folder, contents, [&](SpineDocument& document) {
+        // A name that no file can have stops the book here.
+        if (!document.name || document.name->size() >= kLongestBookName) {
+          RaiseFatalStop("Fatal error! Unable to open file: " +
+                             source.DisplayName(package_folder + document.written),
+                         document.name ? FailureReason(206) : kOutsideTheBook);
+        }
+        names.Append(names.AddName(std::move(*document.name)));
+        facts.xhtml.push_back(document.entry < contents.xhtml.size() &&
+                              contents.xhtml[document.entry]);
+      });
+  // Obfuscated fonts are read as they were meant.
+  DeobfuscatingSource files(source, encryption, contents);
+  WriteCompleteBook(files, names, book, output, facts, &reporter);
   return ReportSuccess(output, book, reporter);
 }
 

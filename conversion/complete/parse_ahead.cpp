@@ -5,7 +5,7 @@
 
 #include "conversion/files/report.h"
 #include "conversion/files/text_file.h"
-#include "conversion/book/utf16.h"
+#include "conversion/book/text_encoding.h"
 #include "conversion/complete/markup_bounds.h"
 #include "conversion/complete/xhtml_reading.h"
 
@@ -44,10 +44,8 @@ struct ParseAhead::Job {
 
 std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes, bool xhtml) {
   auto document = std::make_unique<ParsedDocument>();
-  document->bytes =
-      StartsWithUtf16Mark(bytes) ? Utf16ToUtf8(bytes) : std::move(bytes);
-  // Like every text, a document ends at its first byte 26.
-  CutAtEndMarker(&document->bytes);
+  // In UTF-8, up to its first byte 26 where every text ends.
+  document->bytes = TextInUtf8(std::move(bytes), TextKind::kMarkup);
   document->html = WithoutByteOrderMark(document->bytes);
   if (xhtml) {
     if (std::optional<std::string> closed = CloseSelfClosedElements(document->html)) {

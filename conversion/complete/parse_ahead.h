@@ -37,15 +37,16 @@ namespace leafwright {
 
 // One content document, read and parsed.
 struct ParsedDocument {
-  std::string bytes;      // as read, UTF-16 turned into UTF-8
+  std::string bytes;      // as read, turned into UTF-8 (text_encoding.h)
   std::string_view html;  // bytes without a UTF-8 byte-order mark
   std::optional<ParsedHtml> parsed;
 };
 
-// Turns the bytes of a document into a ParsedDocument: UTF-16 becomes UTF-8,
-// a byte-order mark is passed over, and the rest is parsed.  An XHTML
-// document that is well-formed XML has its self-closed elements closed
-// first (xhtml_reading.h).
+// Turns the bytes of a document into a ParsedDocument: another encoding
+// becomes UTF-8, a byte-order mark is passed over, and the rest is parsed.
+// An XHTML document that is well-formed XML has its self-closed elements
+// closed first (xhtml_reading.h); then markup beyond any book's needs is
+// left out (markup_bounds.h).
 std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes,
                                               bool xhtml = false);
 

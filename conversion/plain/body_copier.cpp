@@ -4,8 +4,10 @@
 // out.
 //
 // The steps read the document through a text source: the open TextFile
-// itself, or for a UTF-16 document its UTF-8 form in memory (MemoryText).
-// Both give AtEnd, ReadRawLine, BufferedText and Skip with the same meaning.
+// itself when the document reads as UTF-8, its UTF-8 form converted a block
+// at a time (ConvertedText) when it is in another encoding, or a UTF-16
+// document's UTF-8 form in memory (MemoryText).  All give AtEnd,
+// ReadRawLine, BufferedText and Skip with the same meaning.
 
 #include "conversion/plain/body_copier.h"
 
@@ -20,7 +22,7 @@
 #include <utility>
 
 #include "conversion/files/report.h"
-#include "conversion/book/utf16.h"
+#include "conversion/book/text_encoding.h"
 
 namespace leafwright {
 namespace {
@@ -79,6 +81,67 @@ class MemoryText {
  private:
   std::string_view text_;
   std::size_t at_ = 0;
+};
+
+// A document in an 8-bit or multi-byte encoding, read through the open
+// file and turned into UTF-8 a block at a time, so that no more than a
+// block of it is held.  Like the file, its text ends at its first byte 26.
+// The declaration, within the first kDeclarationWindow bytes, is rewritten
+// to say UTF-8.
+class ConvertedText {
+ public:
+  ConvertedText(TextFile& file, const std::string& encoding)
+      : file_(file), converter_(encoding) {}
+
+  bool AtEnd() { return BufferedText().empty(); }
+  std::string_view BufferedText() {
+    while (at_ == text_.size() && !ended_) Convert();
+    return std::string_view(text_).substr(at_);
+  }
+  void Skip(std::size_t count) { at_ += std::min(count, text_.size() - at_); }
+  std::string ReadRawLine() {
+    std::string line;
+    for (std::string_view text = BufferedText(); !text.empty();
+         text = BufferedText()) {
+      std::size_t lf = text.find(kLf);
+      line += text.substr(0, lf);
+      if (lf != std::string_view::npos) {
+        Skip(lf + 1);
+        break;
+      }
+      Skip(text.size());
+    }
+    return line;
+  }
+
+ private:
+  // Converts the next block of the file, or at the first call as much as
+  // holds the declaration.
+  void Convert() {
+    text_.clear();
+    at_ = 0;
+    std::size_t taken = 0;
+    do {
+      std::string_view bytes = file_.BufferedText();
+      if (bytes.empty()) {
+        converter_.Finish(&text_);
+        ended_ = true;
+        break;
+      }
+      converter_.Convert(bytes, &text_);
+      file_.Skip(bytes.size());
+      taken += bytes.size();
+    } while (first_ && taken < kDeclarationWindow);
+    if (first_) RewriteDeclaration(&text_, TextKind::kMarkup);
+    first_ = false;
+  }
+
+  TextFile& file_;
+  Utf8Converter converter_;
+  std::string text_;
+  std::size_t at_ = 0;
+  bool first_ = true;
+  bool ended_ = false;
 };
 
 // Every byte of the file at path, a byte 26 included.  A failure is a file
@@ -198,15 +261,18 @@ void AppendDocumentBody(const std::string& path, TextFile& output) {
     RaiseFatalStop("Fatal error! Unable to open file: " + path,
                    document.failure_reason());
   }
-  std::string first_line = document.ReadRawLine();
-  if (StartsWithUtf16Mark(first_line)) {
-    // The file layer stops at a byte 26, which UTF-16 text holds in many
-    // characters: the document is read whole and its UTF-8 form copied.
-    std::string text = Utf16ToUtf8(ReadWholeFile(path));
+  TextEncoding encoding = EncodingOfFile(document, TextKind::kMarkup);
+  if (encoding.form == TextEncoding::Form::kUtf8) {
+    AppendBody(document, document.ReadRawLine(), output);
+  } else if (encoding.form == TextEncoding::Form::kOther) {
+    ConvertedText converted(document, encoding.name);
+    AppendBody(converted, converted.ReadRawLine(), output);
+  } else {
+    // UTF-16 is read whole (the file layer would stop it at a byte 26,
+    // which it holds in many characters).
+    std::string text = TextInUtf8(ReadWholeFile(path), TextKind::kMarkup);
     MemoryText memory(text);
     AppendBody(memory, memory.ReadRawLine(), output);
-  } else {
-    AppendBody(document, std::move(first_line), output);
   }
   document.CloseText();
 }

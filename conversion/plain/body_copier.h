@@ -10,10 +10,14 @@
 // cut from a long line, which are written unchanged.  A document without a
 // body line adds nothing.
 //
-// A document that begins with a UTF-16 byte-order mark is read whole and
-// turned into UTF-8 (utf16.h), the encoding that the joined book declares;
-// its body is then sought and copied by the same rules, up to its end or to a
-// character 26 in it.  Every other document is copied byte for byte.
+// A document in another encoding than UTF-8 (text_encoding.h: one that
+// declares another encoding, or declares none and is not valid UTF-8) is
+// turned into UTF-8, the encoding that the joined book declares, a block at
+// a time as it is read, its own declaration rewritten to say so; its body is
+// then sought and copied by the same rules, up to its end or to a byte 26
+// in it.  A document that begins with a UTF-16 byte-order mark is read whole
+// and turned into UTF-8 likewise, up to a character 26.  A UTF-8 document is
+// copied byte for byte.
 
 #ifndef LEAFWRIGHT_CONVERSION_PLAIN_BODY_COPIER_H_
 #define LEAFWRIGHT_CONVERSION_PLAIN_BODY_COPIER_H_

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "conversion/plain/body_copier.h"
+#include "conversion/book/book_encryption.h"
 #include "conversion/book/book_source.h"
 #include "conversion/book/package_reader.h"
 #include "conversion/book/package_text.h"
+#include "conversion/book/spine_documents.h"
 #include "conversion/plain/book_frame.h"
 
 namespace leafwright {
@@ -38,24 +40,33 @@ ConversionOutcome ConvertPackage(TextFile& input, TextFile& output,
   if (contents.documents.empty()) {
     return RejectWrongFormat(input, output, reporter, kNoContentDocument);
   }
-  input.CloseText();
-  output.WriteText(HeaderText(book));
   // The book ends at its root (book_source.h): a document named by an
   // absolute path, or one that climbs out of the root by "..", cannot be
   // opened.
   const std::string root = FolderBookRoot(book.input_file_name);
   const std::string package_folder = book.book_folder.substr(root.size());
-  std::size_t documents_done = 0;
-  for (const DocumentName& document : contents.documents) {
-    if (!JoinBookName(package_folder, *document)) {
-      RaiseFatalStop("Fatal error! Unable to open file: " + book.book_folder +
-                         *document,
-                     kOutsideTheBook);
-    }
-    AppendDocumentBody(book.book_folder + *document, output);
-    ReportProgress(reporter, ++documents_done, contents.documents.size(),
-                   output.bytes_written());
+  // An unpacked EPUB whose documents are encrypted cannot be joined.
+  FolderBookSource source(root);
+  if (ReadBookEncryption(source).is_protected) {
+    return RejectWrongFormat(input, output, reporter, kProtectedBookReason);
   }
+  input.CloseText();
+  output.WriteText(HeaderText(book));
+  // Each file once, at its first place in the spine; the progress counts
+  // the spine's entries up to that place.
+  std::size_t documents_done = 0;
+  ForEachSpineDocumentOnce(
+      package_folder, contents, [&](const SpineDocument& document) {
+        if (!document.name) {
+          RaiseFatalStop("Fatal error! Unable to open file: " +
+                             book.book_folder + document.written,
+                         kOutsideTheBook);
+        }
+        AppendDocumentBody(book.book_folder + document.written, output);
+        documents_done = document.entry + 1;
+        ReportProgress(reporter, documents_done, contents.documents.size(),
+                       output.bytes_written());
+      });
   output.WriteText(kBookFooter);
   return ReportSuccess(output, book, reporter);
 }

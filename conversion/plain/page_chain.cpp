@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "conversion/book/book_source.h"
+#include "conversion/book/text_encoding.h"
 #include "conversion/plain/book_frame.h"
 
 namespace leafwright {
@@ -121,12 +123,25 @@ LinkStep ReadLink(TextFile& page, std::string* name) {
 // Every wait for a character also ends at the end of the page.  Then what
 // the cell gave so far stays, the cell gets no closing piece, and the pass
 // ends (the page is AtEnd from there on).
+//
+// The places of the layout are counted in the page's own bytes; a page in
+// another encoding than UTF-8 has what it gives converted on its way out.
 class TextPass {
  public:
-  TextPass(TextFile& page, TextFile& output) : page_(page), output_(output) {}
+  TextPass(TextFile& page, TextFile& output, const TextEncoding& encoding)
+      : page_(page), output_(output) {
+    if (encoding.form == TextEncoding::Form::kOther) {
+      converter_ = std::make_unique<Utf8Converter>(encoding.name);
+    }
+  }
 
   void Run() {
     while (!page_.AtEnd()) LookAtLine();
+    if (converter_) {
+      converted_.clear();
+      converter_->Finish(&converted_);
+      output_.WriteText(converted_);
+    }
   }
 
  private:
@@ -256,10 +271,20 @@ class TextPass {
     return tag_probe;
   }
 
-  void Add(std::string_view piece) { output_.WriteText(piece); }
+  void Add(std::string_view piece) {
+    if (!converter_) {
+      output_.WriteText(piece);
+      return;
+    }
+    converted_.clear();
+    converter_->Convert(piece, &converted_);
+    output_.WriteText(converted_);
+  }
 
   TextFile& page_;
   TextFile& output_;
+  std::unique_ptr<Utf8Converter> converter_;  // for a page not in UTF-8
+  std::string converted_;
 };
 
 // The pages taken in one conversion, known by device and inode, so that a
@@ -337,7 +362,8 @@ ConversionOutcome ConvertPageChain(TextFile& input, TextFile& output,
       more_pages = false;  // the last page
     }
     input.Rewind();  // the text pass reads the page from its start again
-    TextPass(input, output).Run();
+    TextEncoding encoding = EncodingOfFile(input, TextKind::kMarkup);
+    TextPass(input, output, encoding).Run();
     input.CloseText();
     ReportProgress(reporter, ++pages_done, 0, output.bytes_written());
     if (more_pages) input.SetName(next_page_path);

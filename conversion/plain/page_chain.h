@@ -29,6 +29,12 @@
 // piece, and the walk goes on with the next page.  The end-of-text marker is
 // never written to the output.
 //
+// A page in another encoding than UTF-8 (one that declares it, or declares
+// none and is not valid UTF-8: text_encoding.h) is read as it is stored: its
+// places are counted in its own bytes, as the machine that made it counted
+// them, and its link name is taken byte for byte as a file name; only what
+// its cells give is turned into UTF-8 on its way into the joined book.
+//
 // A link back to a page already taken in this conversion (the same file by
 // device and inode, however the path is spelled) ends the walk: the page
 // that holds that link is the last page.
