@@ -151,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
              {"s.css", "@import 'more.css';"},
              {"more.css", "b{}"}},
             {"a.html", "b.html"},
-            "<style>\n@import url(\"data:text/css;base64,Yjp3aGVyZSgubHctczEgKil7fQ==\");\n</style>\n",
-            "<section id=\"doc-1\" class=\"lw-s1\">a</section>\n"
+            "<style>\nb:where(.lw-s2 *){}\n</style>\n<style>\n\n</style>\n",
+            "<section id=\"doc-1\" class=\"lw-s1 lw-s2\">a</section>\n"
             "<section id=\"doc-2\">b</section>\n"}),
     [](const ::testing::TestParamInfo<ReadingCase>& info) { return info.param.name; });
 

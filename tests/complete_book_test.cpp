@@ -244,11 +244,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"alt.css", "i{}"},
                     {"p.png", kPng}},
                    {"a.html", "b.html"},
-                   "<style>\n@import url(\"data:text/css;base64,Ynt9\");\n"
+                   "<style>\nb{}\n</style>\n<style>\n\n"
                    "h1{background:url(\"data:image/png;base64,iVBORw0KGgo=\")}\n"
                    "</style>\n<style>\np{color:red}\n</style>\n"
-                   "<style media=\"print\">\np:where(.lw-s3 *){color:red}\n</style>\n",
-                   "<section id=\"doc-1\" class=\"lw-s3\">a</section>\n"
+                   "<style media=\"print\">\np:where(.lw-s4 *){color:red}\n</style>\n",
+                   "<section id=\"doc-1\" class=\"lw-s4\">a</section>\n"
                    "<section id=\"doc-2\">b<link rel=\"stylesheet\" href=\"gone.css\">"
                    "</section>\n"},
         FolderCase{"SelfClosedXhtmlElementsAreClosed",
