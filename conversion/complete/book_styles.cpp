@@ -78,7 +78,7 @@ bool BookStyles::AddSheet(const std::string& name, std::string_view media) {
     if (source_.ReadWhole(name, &bytes) == 0) {
       CutAtEndMarker(&bytes);
       sheets_read_[key] = kBeingRead;
-      sheet = GatherTree(bytes, name, media);
+      sheet = GatherTree(std::move(bytes), name, media);
     }
     known = sheets_read_.insert_or_assign(key, sheet).first;
   }
@@ -89,13 +89,13 @@ bool BookStyles::AddSheet(const std::string& name, std::string_view media) {
 
 void BookStyles::AddText(std::string_view css, std::string_view media,
                          const std::string& base) {
-  Use(GatherTree(css, base, media));
+  Use(GatherTree(std::string(css), base, media));
 }
 
 // Gathers the sheet css of the file base and every sheet it imports, each
 // not gathered before; walks the imports depth first with a stack, so that
 // an imported sheet goes to the head before the sheet that imports it.
-std::uint32_t BookStyles::GatherTree(std::string_view css, const std::string& base,
+std::uint32_t BookStyles::GatherTree(std::string css, const std::string& base,
                                      std::string_view media) {
   struct Frame {
     std::uint32_t sheet;
@@ -110,7 +110,7 @@ std::uint32_t BookStyles::GatherTree(std::string_view css, const std::string& ba
     if (is_new) stack.push_back(Frame{sheet, reading.imports});
     return sheet;
   };
-  std::uint32_t root = gather(Read(css, base, "", 0), "", 0);
+  std::uint32_t root = gather(Read(std::move(css), base, "", 0), "", 0);
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.next == top.imports.size()) {
@@ -134,7 +134,7 @@ std::uint32_t BookStyles::GatherTree(std::string_view css, const std::string& ba
       if (source_.ReadWhole(import.name, &bytes) == 0) {
         CutAtEndMarker(&bytes);
         sheets_read_[key] = kBeingRead;
-        sheet = gather(Read(bytes, import.name, import.wrapper, import.blocks),
+        sheet = gather(Read(std::move(bytes), import.name, import.wrapper, import.blocks),
                        import.wrapper, import.blocks);
       }
       sheets_read_[key] = sheet;
@@ -150,11 +150,14 @@ std::uint32_t BookStyles::GatherTree(std::string_view css, const std::string& ba
 
 // css of the file base with its leading imports resolved (each under the
 // conditions of wrapper and its own) and its url()s marked.
-BookStyles::Reading BookStyles::Read(std::string_view css, const std::string& base,
+// (Each text is let go as soon as the next is made: a sheet as large as a
+// book's largest file is held at most twice.)
+BookStyles::Reading BookStyles::Read(std::string css, const std::string& base,
                                      const std::string& wrapper, int blocks) {
   std::vector<CssImport> imports;
   Reading reading;
   std::string body = CutLeadingImports(css, &imports);
+  std::string().swap(css);
   ReplaceNuls(&body);
   reading.css = MarkUrls(body, base);
   for (const CssImport& import : imports) {

@@ -101,9 +101,9 @@ class BookStyles {
   static constexpr std::uint32_t kUnreadable = static_cast<std::uint32_t>(-1);
   static constexpr std::uint32_t kBeingRead = static_cast<std::uint32_t>(-2);
 
-  std::uint32_t GatherTree(std::string_view css, const std::string& base,
+  std::uint32_t GatherTree(std::string css, const std::string& base,
                            std::string_view media);
-  Reading Read(std::string_view css, const std::string& base,
+  Reading Read(std::string css, const std::string& base,
                const std::string& wrapper, int blocks);
   std::string MarkUrls(std::string_view css, const std::string& base);
   std::string EmbedUrls(std::string_view css, const std::string& base,
