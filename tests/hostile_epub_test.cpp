@@ -291,6 +291,28 @@ TEST(HostileEpubTest, ASheetNamingOnePictureTwentyThousandTimesStaysWithinMemory
   ExpectWithinMemory(result, 64u << 10);
 }
 
+TEST(HostileEpubTest, TwentyThousandStyleAttributesNamingOnePictureAreWrittenAsMade) {
+  TempDir dir;
+  const std::size_t uses = 20000;
+  WriteZip(dir / "book.epub",
+           {{"META-INF/container.xml", kContainer},
+            {"OEBPS/content.opf", PackageOf({"c.xhtml"})},
+            {"OEBPS/c.xhtml",
+             "<html><body style=\"background:url(p.png)\">" +
+                 Repeated("<p style=\"background:url(p.png)\">x</p>", uses) +
+                 "</body></html>"},
+            {"OEBPS/p.png", NoisePicture()}});
+  ProgramResult result = ConvertEpubWithFigures(dir, "20,000 style attributes");
+  ASSERT_EQ(0, result.exit_status) << result.standard_error;
+  EXPECT_EQ((std::vector<std::string>{"book.epub", "out.html"}),
+            ListFolder(dir.path()));
+  const std::size_t uri = std::string("data:image/png;base64,").size() +
+                          ((64u << 10) + 2) / 3 * 4;
+  EXPECT_GT(FileSizeOf(dir / "out.html"), (uses + 1) * uri);
+  EXPECT_LT(FileSizeOf(dir / "out.html"), (uses + 1) * (uri + 64) + (1u << 20));
+  ExpectWithinMemory(result, 64u << 10);
+}
+
 TEST(HostileEpubTest, ASymlinkOutOfAnUnpackedBookIsNotEmbedded) {
   TempDir dir;
   WriteBytes(dir / "book/META-INF/container.xml", kContainer);

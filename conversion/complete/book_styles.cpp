@@ -24,14 +24,9 @@ constexpr std::size_t kMaxWrapperLength = 4096;
 // last one made is kept.
 constexpr std::size_t kSheetUriBudget = 16 << 20;
 
-// A url() of a sheet waiting in the spool: the file's name between two NUL
-// bytes, which no text of the sheet holds (a NUL in a sheet is read as
-// U+FFFD, and is spooled so).
-constexpr char kMark = '\0';
-
-bool CanMark(const std::string& name) {
-  return name.find_first_of(std::string_view("\0\"\\\n\r\f", 6)) == std::string::npos;
-}
+// A url() of a sheet waiting in the spool is a file mark (data_uri.h); a
+// NUL of the sheet itself is spooled as U+FFFD, as CSS reads it.
+constexpr char kMark = kFileMark;
 
 void ReplaceNuls(std::string* css) {
   if (css->find(kMark) == std::string::npos) return;
@@ -184,15 +179,12 @@ std::string BookStyles::MarkUrls(std::string_view css, const std::string& base) 
     if (!file || file->name == base) return std::nullopt;
     auto tried = readable.find(file->name);
     if (tried == readable.end()) {
-      std::string bytes;
-      bool can_read = (uris_ && uris_->Find(file->name)) ||
-                      source_.ReadWhole(file->name, &bytes) == 0;
-      tried = readable.emplace(file->name, can_read).first;
+      tried = readable.emplace(file->name, Readable(file->name)).first;
     }
     if (!tried->second) return std::nullopt;
     std::string uri;
-    if (CanMark(file->name)) {
-      uri = kMark + file->name + kMark;
+    if (CanMarkFile(file->name)) {
+      uri = FileMark(file->name);
     } else {
       std::optional<std::string> embedded = FileUri(file->name, 0);
       if (!embedded) return std::nullopt;
@@ -205,6 +197,20 @@ std::string BookStyles::MarkUrls(std::string_view css, const std::string& base) 
     }
     return uri;
   });
+}
+
+// True when the file can be read; a small picture's URI is kept for its
+// uses then.
+bool BookStyles::Readable(const std::string& name) {
+  if (uris_ && uris_->Find(name)) return true;
+  std::string bytes;
+  if (source_.ReadWhole(name, &bytes) != 0) return false;
+  std::string mime_type = MimeTypeOf(name, bytes);
+  if (uris_ && mime_type != "text/css" &&
+      bytes.size() <= DataUriCache::kLargestUri / 2) {
+    uris_->Keep(name, DataUri(mime_type, bytes));
+  }
+  return true;
 }
 
 void BookStyles::Use(std::uint32_t first) {

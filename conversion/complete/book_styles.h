@@ -70,6 +70,10 @@ class BookStyles {
   // css, found in the file `base`, with the url()s that name readable files
   // of the book replaced by data: URIs.
   std::string EmbedUrls(std::string_view css, const std::string& base);
+  // The same with each such url() a file mark (data_uri.h), for a text
+  // that is written later through WriteMarkedText: a small edit to hold
+  // instead of the URI.
+  std::string MarkUrls(std::string_view css, const std::string& base);
 
   // Writes every gathered sheet as a <style> element, in the order they
   // were first gathered; a sheet that fewer than `sections` sections use is
@@ -105,7 +109,7 @@ class BookStyles {
                            std::string_view media);
   Reading Read(std::string css, const std::string& base,
                const std::string& wrapper, int blocks);
-  std::string MarkUrls(std::string_view css, const std::string& base);
+  bool Readable(const std::string& name);
   std::string EmbedUrls(std::string_view css, const std::string& base,
                         int depth);
   std::optional<std::string> FileUri(const std::string& name, int depth);
