@@ -94,18 +94,22 @@ std::uint32_t BookStyles::GatherTree(std::string css, const std::string& base,
                                      std::string_view media) {
   struct Frame {
     std::uint32_t sheet;
+    std::string wrapper;  // the conditions the sheet is under
+    int blocks;
     std::vector<Reading::Import> imports;
     std::size_t next = 0;
   };
   std::vector<Frame> stack;
-  auto gather = [&](const Reading& reading, const std::string& wrapper,
-                    int blocks) {
+  auto gather = [&](Reading reading, std::string wrapper, int blocks) {
     bool is_new = false;
     std::uint32_t sheet = Gather(reading, media, wrapper, blocks, &is_new);
-    if (is_new) stack.push_back(Frame{sheet, reading.imports});
+    if (is_new) {
+      stack.push_back(
+          Frame{sheet, std::move(wrapper), blocks, std::move(reading.imports)});
+    }
     return sheet;
   };
-  std::uint32_t root = gather(Read(std::move(css), base, "", 0), "", 0);
+  std::uint32_t root = gather(Read(std::move(css), base, 0, 0), "", 0);
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.next == top.imports.size()) {
@@ -117,7 +121,7 @@ std::uint32_t BookStyles::GatherTree(std::string css, const std::string& base,
       stack.pop_back();
       continue;
     }
-    Reading::Import import = top.imports[top.next++];
+    Reading::Import import = std::move(top.imports[top.next++]);
     std::uint32_t importer = top.sheet;
     std::string key = import.name + '\0' + std::string(media);
     auto known = sheets_read_.find(key);
@@ -129,8 +133,11 @@ std::uint32_t BookStyles::GatherTree(std::string css, const std::string& base,
       if (source_.ReadWhole(import.name, &bytes) == 0) {
         CutAtEndMarker(&bytes);
         sheets_read_[key] = kBeingRead;
-        sheet = gather(Read(std::move(bytes), import.name, import.wrapper, import.blocks),
-                       import.wrapper, import.blocks);
+        std::string wrapper = top.wrapper + import.wrapper;
+        int blocks = top.blocks + import.blocks;
+        // (top moves when the stack grows: nothing of it is used after)
+        sheet = gather(Read(std::move(bytes), import.name, wrapper.size(), blocks),
+                       std::move(wrapper), blocks);
       }
       sheets_read_[key] = sheet;
     }
@@ -143,12 +150,13 @@ std::uint32_t BookStyles::GatherTree(std::string css, const std::string& base,
   return root;
 }
 
-// css of the file base with its leading imports resolved (each under the
-// conditions of wrapper and its own) and its url()s marked.
-// (Each text is let go as soon as the next is made: a sheet as large as a
-// book's largest file is held at most twice.)
+// css of the file base with its leading imports resolved (each with the
+// conditions of its own; those under conditions of wrapper_length bytes and
+// `blocks` blocks already) and its url()s marked.  (Each text is let go as
+// soon as the next is made: a sheet as large as a book's largest file is
+// held at most twice.)
 BookStyles::Reading BookStyles::Read(std::string css, const std::string& base,
-                                     const std::string& wrapper, int blocks) {
+                                     std::size_t wrapper_length, int blocks) {
   std::vector<CssImport> imports;
   Reading reading;
   std::string body = CutLeadingImports(css, &imports);
@@ -159,17 +167,16 @@ BookStyles::Reading BookStyles::Read(std::string css, const std::string& base,
     std::optional<BookReference> file = ResolveBookReference(base, import.url);
     if (!file || file->name == base) continue;
     int more = 0;
-    std::string opened = wrapper + ImportWrapper(import.conditions, &more);
-    if (blocks + more > kMaxWrapperBlocks || opened.size() > kMaxWrapperLength) {
+    std::string opened = ImportWrapper(import.conditions, &more);
+    if (blocks + more > kMaxWrapperBlocks ||
+        wrapper_length + opened.size() > kMaxWrapperLength) {
       continue;
     }
-    reading.imports.push_back({file->name, std::move(opened), blocks + more});
+    reading.imports.push_back({file->name, std::move(opened), more});
   }
   return reading;
 }
 
-// A url() is marked only when its file can be read now (each file tried
-// once per sheet), so that one that cannot stays as the sheet wrote it.
 std::string BookStyles::MarkUrls(std::string_view css, const std::string& base) {
   std::unordered_map<std::string, bool> readable;
   return RewriteCssUrls(css, [&](std::string_view url, bool is_import)

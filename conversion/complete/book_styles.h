@@ -97,7 +97,7 @@ class BookStyles {
     std::string css;  // without its imports, url()s marked
     struct Import {
       std::string name;
-      std::string wrapper;
+      std::string wrapper;  // of its own conditions
       int blocks = 0;
     };
     std::vector<Import> imports;
@@ -108,7 +108,7 @@ class BookStyles {
   std::uint32_t GatherTree(std::string css, const std::string& base,
                            std::string_view media);
   Reading Read(std::string css, const std::string& base,
-               const std::string& wrapper, int blocks);
+               std::size_t wrapper_length, int blocks);
   bool Readable(const std::string& name);
   std::string EmbedUrls(std::string_view css, const std::string& base,
                         int depth);
