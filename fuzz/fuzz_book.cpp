@@ -17,6 +17,7 @@
 #include "conversion/files/interrupt_cleanup.h"
 #include "conversion/files/report.h"
 #include "conversion/files/text_file.h"
+#include "conversion/plain/book_frame.h"
 
 namespace leafwright {
 namespace fuzz {

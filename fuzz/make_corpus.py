@@ -118,6 +118,123 @@ def complete_seeds():
     }
 
 
+HOSTILE_CONTAINER = (b'<container><rootfiles><rootfile full-path='
+                     b'"OEBPS/content.opf"/></rootfiles></container>')
+
+
+def hostile_package(documents):
+    manifest = b"".join(b'<item id="d%d" href="%s" media-type="application/'
+                        b'xhtml+xml"/>' % (i, name)
+                        for i, name in enumerate(documents))
+    spine = b"".join(b'<itemref idref="d%d"/>' % i
+                     for i in range(len(documents)))
+    return (b"<package><metadata><dc:title xmlns:dc=\"dc\">Hostile</dc:title>"
+            b"</metadata><manifest>" + manifest + b"</manifest><spine>" +
+            spine + b"</spine></package>")
+
+
+def zipped(members):
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, data in members:
+            archive.writestr(name, data)
+    return out.getvalue()
+
+
+def hostile_epub(chapters, extra=()):
+    """An EPUB of the chapters (name, bytes) and extra files, as the
+    hostile-book tests build them, smaller."""
+    names = [name for name, _ in chapters]
+    return zipped([("META-INF/container.xml", HOSTILE_CONTAINER),
+                   ("OEBPS/content.opf", hostile_package(names))] +
+                  [("OEBPS/" + name.decode(), data) for name, data in chapters] +
+                  [("OEBPS/" + name, data) for name, data in extra])
+
+
+def linking(sheet):
+    return (b'<html><head><link rel="stylesheet" href="%s"/></head>'
+            b"<body>text</body></html>" % sheet)
+
+
+def hostile_chapters():
+    """The hostile documents, each small enough for a seed (under 100 KB)."""
+    chapters = {
+        "nested-spans": b"<html><body>" + b"<span>" * 7000 + b"deep" +
+                        b"</span>" * 7000 + b"</body></html>",
+        "nested-divs": b"<html><body>" + b"<div>x" * 8000 + b"</div>" * 8000 +
+                       b"</body></html>",
+        "many-attributes": b"<html><body><p id='a'" +
+                           b"".join(b" a%d=v" % i for i in range(5000)) +
+                           b">text</p></body></html>",
+        "one-id-many-times": b"<html><body>" +
+                             b'<p id="same">x</p>' * 4000 + b"</body></html>",
+        "style-attributes": b"<html><body>" +
+                            b'<p style="background:url(images/leaf.svg)">x</p>' * 1500 +
+                            b"</body></html>",
+        "script-and-onclick": b"<html><head><script>alert(1)</script></head>"
+                              b'<body onclick="alert(2)">x</body></html>',
+    }
+    for name, data in chapters.items():
+        assert len(data) < 100 << 10, name
+    return chapters
+
+
+def hostile_epubs():
+    books = {"hostile-" + name: hostile_epub([(b"c.xhtml", chapter)])
+             for name, chapter in hostile_chapters().items()}
+    fan_out = [("s%d.css" % i,
+                b"".join(b'@import "s%d.css";\n' % ((i + k) % 16)
+                         for k in range(1, 9)) + b"#r%d{}" % i)
+               for i in range(16)]
+    books["hostile-import-fan-out"] = hostile_epub(
+        [(b"c.xhtml", linking(b"s0.css"))], fan_out)
+    books["hostile-import-by-many"] = hostile_epub(
+        [(b"c%d.xhtml" % i, b'<html><head><style>@import "big.css"; .c%d{}'
+                            b"</style></head><body>%d</body></html>" % (i, i))
+         for i in range(40)],
+        [("big.css", b".big{color:red}\n" * 4000)])
+    books["hostile-urls-of-one-picture"] = hostile_epub(
+        [(b"c.xhtml", linking(b"s.css"))],
+        [("s.css", b"p{background:url(p.png)}\n" * 3000),
+         ("p.png", b"\x89PNG\r\n\x1a\n" + bytes(range(256)) * 16)])
+    books["hostile-one-document-many-times"] = zipped(
+        [("META-INF/container.xml", HOSTILE_CONTAINER),
+         ("OEBPS/content.opf",
+          b'<package><manifest><item id="c" href="c.xhtml" media-type='
+          b'"application/xhtml+xml"/></manifest><spine>' +
+          b'<itemref idref="c"/>' * 5000 + b"</spine></package>"),
+         ("OEBPS/c.xhtml", b"<html><body>once</body></html>")])
+    books["hostile-deep-container"] = zipped(
+        [("META-INF/container.xml", b"<a>" * 100000)])
+    books["hostile-title-climbs"] = zipped(
+        [("META-INF/container.xml", HOSTILE_CONTAINER),
+         ("OEBPS/content.opf", hostile_package([b"c.xhtml"]).replace(
+             b">Hostile<", b">../../../../tmp/x<")),
+         ("OEBPS/c.xhtml", b"<html><body>x</body></html>")])
+    for name, data in books.items():
+        assert len(data) < 100 << 10, name
+    return books
+
+
+def css_seeds():
+    return {
+        "rules": b"body { margin: 0 }\nh1, .title > em { color: red }\n"
+                 b"@media print { p { orphans: 2 } }\n",
+        "urls": b"p { background: url(images/leaf.svg) }\n"
+                b"q { background: url( 'a b.png' ) url(\"x.png#frag\") }\n"
+                b"r { background: myurl(x.png) } /* url(no.png) */\n",
+        "imports": b'@charset "UTF-8";\n@layer base;\n@import "a.css";\n'
+                   b"@import url(b.css) layer(base) supports(display: grid) "
+                   b"screen and (min-width: 30em);\n@import url('c.css') print;\n"
+                   b"p{}\n@import 'late.css';\n",
+        "broken": b"p { content: \"cut\n} url(bad url) @import \"x.css\" { }"
+                  b" a[href=\"#\" i] { } /* open",
+        "escapes": b"\\62 ody { font-family: \"A\\\" B\" } #\\31 x {} u\\72l(x.png)",
+        "html-and-body": b"html, body { margin: 0 } body.c > p:first-child {}"
+                         b" :root { --x: url(p.png) }",
+    }
+
+
 def write_corpus(target, seeds):
     folder = os.path.join(HERE, "corpus", target)
     shutil.rmtree(folder, ignore_errors=True)
@@ -130,8 +247,11 @@ def write_corpus(target, seeds):
 def main():
     write_corpus("page_chain", page_chain_seeds())
     write_corpus("package", package_seeds())
-    write_corpus("epub", {"small-book": epub_bytes()})
-    write_corpus("complete", complete_seeds())
+    write_corpus("epub", dict({"small-book": epub_bytes()}, **hostile_epubs()))
+    write_corpus("complete", dict(complete_seeds(), **{
+        "hostile-" + name: chapter
+        for name, chapter in hostile_chapters().items()}))
+    write_corpus("css", css_seeds())
 
 
 if __name__ == "__main__":

@@ -145,14 +145,26 @@ INSTANTIATE_TEST_SUITE_P(
             "<section id=\"doc-1\" class=\"lw-s2\"><p>Cover</p></section>\n"
             "<section id=\"doc-2\" class=\"c\"><p>Two</p></section>\n"},
         ReadingCase{
+            "AnImportedSheetGoesOnceUnderItsConditions",
+            {{"a.html", "<head><link rel=\"stylesheet\" href=\"s.css\"></head><body>a</body>"},
+             {"b.html", "<head><style>@import 'more.css' print;</style></head><body>b</body>"},
+             {"s.css", "@import 'more.css' print;\np{}"},
+             {"more.css", "b{}"}},
+            {"a.html", "b.html"},
+            "<style>\n@media print{b{}}\n</style>\n"
+            "<style>\n\np:where(.lw-s1 *){}\n</style>\n"
+            "<style>\n\n</style>\n",
+            "<section id=\"doc-1\" class=\"lw-s1\">a</section>\n"
+            "<section id=\"doc-2\" class=\"lw-s3\">b</section>\n"},
+        ReadingCase{
             "ImportsOfAScopedSheetAreScopedToo",
             {{"a.html", "<head><link rel=\"stylesheet\" href=\"s.css\"></head><body>a</body>"},
              {"b.html", "<body>b</body>"},
              {"s.css", "@import 'more.css';"},
              {"more.css", "b{}"}},
             {"a.html", "b.html"},
-            "<style>\n@import url(\"data:text/css;base64,Yjp3aGVyZSgubHctczEgKil7fQ==\");\n</style>\n",
-            "<section id=\"doc-1\" class=\"lw-s1\">a</section>\n"
+            "<style>\nb:where(.lw-s2 *){}\n</style>\n<style>\n\n</style>\n",
+            "<section id=\"doc-1\" class=\"lw-s1 lw-s2\">a</section>\n"
             "<section id=\"doc-2\">b</section>\n"}),
     [](const ::testing::TestParamInfo<ReadingCase>& info) { return info.param.name; });
 

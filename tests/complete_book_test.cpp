@@ -246,11 +246,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"alt.css", "i{}"},
                     {"p.png", kPng}},
                    {"a.html", "b.html"},
-                   "<style>\n@import url(\"data:text/css;base64,Ynt9\");\n"
+                   "<style>\nb{}\n</style>\n<style>\n\n"
                    "h1{background:url(\"data:image/png;base64,iVBORw0KGgo=\")}\n"
                    "</style>\n<style>\np{color:red}\n</style>\n"
-                   "<style media=\"print\">\np:where(.lw-s3 *){color:red}\n</style>\n",
-                   "<section id=\"doc-1\" class=\"lw-s3\">a</section>\n"
+                   "<style media=\"print\">\np:where(.lw-s4 *){color:red}\n</style>\n",
+                   "<section id=\"doc-1\" class=\"lw-s4\">a</section>\n"
                    "<section id=\"doc-2\">b<link rel=\"stylesheet\" href=\"gone.css\">"
                    "</section>\n"},
         FolderCase{"SelfClosedXhtmlElementsAreClosed",
@@ -348,10 +348,10 @@ TEST(CompleteEncodedTest, StyleSheetsJoinInUtf8) {
   EXPECT_NE(std::string::npos, book.find("q:after{content:\"\xC3\xA9\"}"));
   EXPECT_NE(std::string::npos, book.find("<p>\xD0\x96</p>"));
   EXPECT_EQ(std::string::npos, book.find("windows-1251"));
-  std::vector<std::string> uris = DataUrisIn(book);
-  ASSERT_EQ(1u, uris.size());
-  EXPECT_EQ("@charset \"UTF-8\";\nb:after{content:\"\xD0\x96\"}",
-            DecodeDataUri(uris[0]));
+  // The imported sheet is a style element of its own, in UTF-8 too.
+  EXPECT_NE(std::string::npos,
+            book.find("@charset \"UTF-8\";\nb:after{content:\"\xD0\x96\"}"));
+  EXPECT_EQ(std::string::npos, book.find("koi8-r"));
 }
 
 // A spine that names one file three times, by items whose hrefs differ in

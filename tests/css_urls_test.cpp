@@ -59,5 +59,53 @@ TEST(RewriteCssUrlsTest, KeepsWhatTheReplacerDeclines) {
   EXPECT_EQ((std::vector<std::string>{"keep.png", "keep.css"}), seen);
 }
 
+struct ImportsCase {
+  const char* name;
+  std::string css;
+  std::string rest;                  // the sheet without its leading imports
+  std::vector<std::string> imports;  // each as "url|wrapper|blocks"
+};
+
+class CutLeadingImportsTest : public ::testing::TestWithParam<ImportsCase> {};
+
+TEST_P(CutLeadingImportsTest, TakesOutTheImportsBrowsersHonour) {
+  const ImportsCase& c = GetParam();
+  std::vector<CssImport> imports;
+  EXPECT_EQ(c.rest, CutLeadingImports(c.css, &imports));
+  std::vector<std::string> found;
+  for (const CssImport& import : imports) {
+    int blocks = 0;
+    std::string wrapper = ImportWrapper(import.conditions, &blocks);
+    found.push_back(import.url + "|" + wrapper + "|" + std::to_string(blocks));
+  }
+  EXPECT_EQ(c.imports, found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CutLeadingImportsTest,
+    ::testing::Values(
+        ImportsCase{"StringUrlAndQuotedUrl",
+                    "@import 'a.css';\n@import url(b.css);@import url( \"c.css\" );p{}",
+                    "\np{}", {"a.css||0", "b.css||0", "c.css||0"}},
+        ImportsCase{"AfterCharsetLayerAndComments",
+                    "@charset \"UTF-8\";/* x */@layer a, b;\n@import \"a.css\";",
+                    "@charset \"UTF-8\";/* x */@layer a, b;\n", {"a.css||0"}},
+        ImportsCase{"ConditionsBecomeBlocks",
+                    "@import url(a.css) layer(base) supports(display: grid) "
+                    "screen and (min-width: 30em);@import 'b.css' layer print;",
+                    "",
+                    {"a.css|@layer base{@supports (display: grid){"
+                     "@media screen and (min-width: 30em){|3",
+                     "b.css|@layer{@media print{|2"}},
+        ImportsCase{"AfterARuleStaysAsItIs", "p{}@import 'late.css';",
+                    "p{}@import 'late.css';", {}},
+        ImportsCase{"WithABlockOrWithoutEndStaysAsItIs",
+                    "@import 'a.css' {} @import 'b.css'", "@import 'a.css' {} @import 'b.css'",
+                    {}},
+        ImportsCase{"SemicolonInsideBracketsIsNotTheEnd",
+                    "@import 'a.css' supports(x: \"y;\") print;q{}", "q{}",
+                    {"a.css|@supports (x: \"y;\"){@media print{|2"}}),
+    [](const ::testing::TestParamInfo<ImportsCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace leafwright

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,146 @@ TEST(HostileEpubTest, AContainerOfTenMillionStartTagsIsAWrongFormat) {
       << result.standard_error;
   EXPECT_EQ(std::vector<std::string>{"book.epub"}, ListFolder(dir.path()));
   ExpectWithinMemory(result, 30000000);
+}
+
+// Converts dir/book.epub and prints what it cost: time, peak memory and the
+// output's size are figures, never limits.
+ProgramResult ConvertEpubWithFigures(const TempDir& dir, const std::string& row) {
+  auto start = std::chrono::steady_clock::now();
+  ProgramResult result = ConvertEpub(dir);
+  std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  std::cout << "[ figures  ] " << row << ": " << took.count() << " s, "
+            << result.peak_memory_kb << " KiB peak, output "
+            << FileSizeOf(dir / "out.html") << " bytes\n";
+  return result;
+}
+
+std::size_t CountOf(const std::string& text, const std::string& piece) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos;
+       at = text.find(piece, at + piece.size())) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(HostileEpubTest, ALargeSheetImportedByManyDocumentsIsEmbeddedOnce) {
+  TempDir dir;
+  const std::size_t documents = 300;
+  std::string sheet = "#first-rule{}\n" + Repeated(".big{color:red}\n", 1900000);
+  ZipMembers members = {{"META-INF/container.xml", kContainer},
+                        {"OEBPS/big.css", sheet}};
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < documents; ++i) {
+    names.push_back("c" + std::to_string(i) + ".xhtml");
+    // each document's own <style>, so that no two texts are the same
+    members.push_back({"OEBPS/" + names.back(),
+                       "<html><head><style>@import \"big.css\"; .c" +
+                           std::to_string(i) + "{}</style></head><body>text " +
+                           std::to_string(i) + "</body></html>"});
+  }
+  members.push_back({"OEBPS/content.opf", PackageOf(names)});
+  WriteZip(dir / "book.epub", members);
+  ProgramResult result = ConvertEpubWithFigures(dir, "30 MB sheet imported by 300");
+  ASSERT_EQ(0, result.exit_status) << result.standard_error;
+  EXPECT_EQ("", result.standard_error);
+  EXPECT_EQ((std::vector<std::string>{"book.epub", "out.html"}),
+            ListFolder(dir.path()));
+  std::string book = ReadBytes(dir / "out.html");
+  EXPECT_EQ(1u, CountOf(book, "#first-rule{}"));
+  EXPECT_LT(book.size(), sheet.size() + (1u << 20));
+  // the imported sheet goes before the sheets that import it
+  EXPECT_LT(book.find("#first-rule{}"), book.find(".c0{}"));
+  EXPECT_NE(std::string::npos, book.find("text 299"));
+  ExpectWithinMemory(result, sheet.size());
+}
+
+TEST(HostileEpubTest, SheetsThatEachImportTheNextEightAreEachEmbeddedOnce) {
+  TempDir dir;
+  const int sheets = 24;
+  ZipMembers members = {{"META-INF/container.xml", kContainer},
+                        {"OEBPS/content.opf", PackageOf({"c.xhtml"})},
+                        {"OEBPS/c.xhtml",
+                         "<html><head><link rel=\"stylesheet\" href=\"s0.css\"/>"
+                         "</head><body>text</body></html>"}};
+  for (int i = 0; i < sheets; ++i) {
+    std::string css;
+    // the last sheets import the first ones again: cycles too
+    for (int next = i + 1; next <= i + 8; ++next) {
+      css += "@import \"s" + std::to_string(next % sheets) + ".css\";\n";
+    }
+    members.push_back({"OEBPS/s" + std::to_string(i) + ".css",
+                       css + "#rule-" + std::to_string(i) + "{}"});
+  }
+  WriteZip(dir / "book.epub", members);
+  ProgramResult result = ConvertEpubWithFigures(dir, "imports fanning out by 8");
+  ASSERT_EQ(0, result.exit_status) << result.standard_error;
+  EXPECT_EQ((std::vector<std::string>{"book.epub", "out.html"}),
+            ListFolder(dir.path()));
+  std::string book = ReadBytes(dir / "out.html");
+  for (int i = 0; i < sheets; ++i) {
+    EXPECT_EQ(1u, CountOf(book, "#rule-" + std::to_string(i) + "{}")) << i;
+  }
+  // s0 imports the rest: it comes last
+  EXPECT_LT(book.find("#rule-1{}"), book.find("#rule-0{}"));
+  EXPECT_EQ(std::string::npos, book.find("@import"));
+  ExpectWithinMemory(result, 1000);
+}
+
+// 64 KB that do not compress, as a picture's bytes.
+std::string NoisePicture() {
+  std::string bytes = "\x89PNG\r\n\x1a\n";
+  std::uint32_t state = 12345;
+  while (bytes.size() < (64u << 10)) {
+    state = state * 1103515245u + 12345u;
+    bytes += static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
+TEST(HostileEpubTest, ASheetNamingOnePictureTwentyThousandTimesStaysWithinMemory) {
+  TempDir dir;
+  const std::size_t uses = 20000;
+  std::string sheet = Repeated("p{background:url(p.png)}\n", uses);
+  WriteZip(dir / "book.epub",
+           {{"META-INF/container.xml", kContainer},
+            {"OEBPS/content.opf", PackageOf({"c.xhtml"})},
+            {"OEBPS/c.xhtml", "<html><head><link rel=\"stylesheet\" href=\"s.css\"/>"
+                              "</head><body>text</body></html>"},
+            {"OEBPS/s.css", sheet},
+            {"OEBPS/p.png", NoisePicture()}});
+  ProgramResult result = ConvertEpubWithFigures(dir, "20,000 url()s of one picture");
+  ASSERT_EQ(0, result.exit_status) << result.standard_error;
+  EXPECT_EQ((std::vector<std::string>{"book.epub", "out.html"}),
+            ListFolder(dir.path()));
+  // Every url() is the picture's data: URI, as the declarations need it.
+  const std::size_t uri = std::string("data:image/png;base64,").size() +
+                          ((64u << 10) + 2) / 3 * 4;
+  EXPECT_GT(FileSizeOf(dir / "out.html"), uses * uri);
+  EXPECT_LT(FileSizeOf(dir / "out.html"), uses * (uri + 64) + (1u << 20));
+  ExpectWithinMemory(result, 64u << 10);
+}
+
+TEST(HostileEpubTest, TwentyThousandStyleAttributesNamingOnePictureAreWrittenAsMade) {
+  TempDir dir;
+  const std::size_t uses = 20000;
+  WriteZip(dir / "book.epub",
+           {{"META-INF/container.xml", kContainer},
+            {"OEBPS/content.opf", PackageOf({"c.xhtml"})},
+            {"OEBPS/c.xhtml",
+             "<html><body style=\"background:url(p.png)\">" +
+                 Repeated("<p style=\"background:url(p.png)\">x</p>", uses) +
+                 "</body></html>"},
+            {"OEBPS/p.png", NoisePicture()}});
+  ProgramResult result = ConvertEpubWithFigures(dir, "20,000 style attributes");
+  ASSERT_EQ(0, result.exit_status) << result.standard_error;
+  EXPECT_EQ((std::vector<std::string>{"book.epub", "out.html"}),
+            ListFolder(dir.path()));
+  const std::size_t uri = std::string("data:image/png;base64,").size() +
+                          ((64u << 10) + 2) / 3 * 4;
+  EXPECT_GT(FileSizeOf(dir / "out.html"), (uses + 1) * uri);
+  EXPECT_LT(FileSizeOf(dir / "out.html"), (uses + 1) * (uri + 64) + (1u << 20));
+  ExpectWithinMemory(result, 64u << 10);
 }
 
 TEST(HostileEpubTest, ASymlinkOutOfAnUnpackedBookIsNotEmbedded) {

@@ -182,6 +182,31 @@ RunningProgram::RunningProgram(const std::vector<std::string>& argv,
   }
 }
 
+namespace {
+
+// The high-water mark of the resident set of process pid since it started
+// `program` (its image after exec), or -1 while it runs something else.
+// The rusage of a child would count the test's own pages too: a forked
+// child's peak starts at its parent's size, and exec keeps it.
+long PeakOfProgram(pid_t pid, const std::string& program) {
+  std::string proc = "/proc/" + std::to_string(pid);
+  char exe[4096];
+  ssize_t length = readlink((proc + "/exe").c_str(), exe, sizeof exe - 1);
+  if (length <= 0) return -1;
+  char* real = realpath(program.c_str(), nullptr);
+  bool same = real != nullptr && std::string(exe, static_cast<std::size_t>(length)) == real;
+  std::free(real);
+  if (!same) return -1;
+  std::ifstream status(proc + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
+}  // namespace
+
 RunningProgram::~RunningProgram() {
   if (!ended_) {
     kill(pid_, SIGKILL);
@@ -192,9 +217,14 @@ RunningProgram::~RunningProgram() {
 
 bool RunningProgram::Running() {
   struct rusage usage;
-  if (!ended_ && wait4(pid_, &status_, WNOHANG, &usage) == pid_) {
+  if (ended_) return false;
+  long peak = PeakOfProgram(pid_, program_);
+  if (peak >= 0) program_peak_kb_ = std::max(program_peak_kb_, peak);
+  if (wait4(pid_, &status_, WNOHANG, &usage) == pid_) {
     ended_ = true;
-    peak_memory_kb_ = usage.ru_maxrss;
+    // what was seen of the program itself, where it was seen; the last few
+    // milliseconds before it ended are not, so rusage stays the fallback
+    peak_memory_kb_ = program_peak_kb_ > 0 ? program_peak_kb_ : usage.ru_maxrss;
   }
   return !ended_;
 }

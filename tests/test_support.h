@@ -103,6 +103,7 @@ class RunningProgram {
   int status_ = 0;
   bool ended_ = false;
   long peak_memory_kb_ = 0;
+  long program_peak_kb_ = 0;  // VmHWM of the program's own image
 };
 
 // Runs a program with arguments (no shell), standard input from /dev/null,

@@ -1,20 +1,28 @@
 // The style sheets of the complete book, gathered for its <head>.
 //
 // Each sheet (a file linked by a document, or the text of a <style>
-// element) has its url()s replaced by data: URIs of the files they name,
-// resolved against the sheet's own name; an @import'ed sheet is embedded the
-// same way, its own url()s first (up to a few levels).  A sheet whose text
-// (after embedding) was already gathered for the same media is not gathered
-// again.  The sheets wait in an unnamed temporary file until the head is
-// written.
+// element) is gathered once, by its name (or, for a <style>, its text) and
+// media.  The @import rules at its head are taken out and the sheets they
+// name are gathered the same way, before it in the head: the import graph is
+// walked without recursion, each sheet once, so cycles end and a sheet that
+// many sheets or documents import is read, rewritten and written once.  An
+// import's conditions (layer, supports(), media) become at-rules around the
+// imported sheet; a sheet met again under other conditions keeps the place
+// and conditions where it was first met.
 //
-// Each sheet counts the sections that use it.  Whether every section does is
-// known only when the whole book has been seen, so the choice is made as the
-// head is written: a sheet that every section uses stays as it is, one that
-// only some use is kept to them (css_scope.h), with the sheets it @imports,
-// under a class of its own
-// (ScopeClass) that those sections carry.  What is held in memory for that is
-// a few numbers per sheet and the sheets of the section being planned.
+// A sheet's url()s that name readable files of the book are spooled as
+// marks holding the file's name; the marks become data: URIs only as the
+// head is written, each file's URI made once per sheet (while it fits the
+// sheet's budget), so a sheet that names one picture 100,000 times holds
+// the picture once in memory.  The sheets wait in an unnamed temporary file.
+//
+// Each sheet counts the sections that use it (a sheet that a used sheet
+// imports is used too).  Whether every section does is known only when the
+// whole book has been seen, so the choice is made as the head is written: a
+// sheet that every section uses stays as it is, one that only some use is
+// kept to them (css_scope.h) under a class of its own (ScopeClass) that
+// those sections carry.  What is held in memory for that is a few numbers
+// per sheet and the sheets of the section being planned.
 
 #ifndef LEAFWRIGHT_CONVERSION_COMPLETE_BOOK_STYLES_H_
 #define LEAFWRIGHT_CONVERSION_COMPLETE_BOOK_STYLES_H_
@@ -62,6 +70,10 @@ class BookStyles {
   // css, found in the file `base`, with the url()s that name readable files
   // of the book replaced by data: URIs.
   std::string EmbedUrls(std::string_view css, const std::string& base);
+  // The same with each such url() a file mark (data_uri.h), for a text
+  // that is written later through WriteMarkedText: a small edit to hold
+  // instead of the URI.
+  std::string MarkUrls(std::string_view css, const std::string& base);
 
   // Writes every gathered sheet as a <style> element, in the order they
   // were first gathered; a sheet that fewer than `sections` sections use is
@@ -69,28 +81,51 @@ class BookStyles {
   void WriteTo(TextFile& output, std::size_t sections);
 
  private:
-  std::string EmbedUrls(std::string_view css, const std::string& base,
-                        int depth);
-  std::optional<std::string> FileUri(const std::string& name, bool is_import,
-                                     int depth);
-  std::uint32_t Gather(const std::string& css, std::string_view media);
-  void Use(std::uint32_t sheet);
-
   struct Sheet {
-    std::uint64_t length = 0;  // of its text in the spool
+    std::uint64_t offset = 0;  // of its text in the spool
+    std::uint64_t length = 0;
     std::string media;
+    std::string wrapper;  // the at-rules of its import's conditions
+    int blocks = 0;       // that the wrapper opens
+    std::vector<std::uint32_t> imports;
+    bool placed = false;  // in order_
     std::uint32_t sections = 0;  // how many sections use it
     std::size_t last_section = static_cast<std::size_t>(-1);
   };
+  // A sheet read, waiting to be gathered.
+  struct Reading {
+    std::string css;  // without its imports, url()s marked
+    struct Import {
+      std::string name;
+      std::string wrapper;  // of its own conditions
+      int blocks = 0;
+    };
+    std::vector<Import> imports;
+  };
   static constexpr std::uint32_t kUnreadable = static_cast<std::uint32_t>(-1);
+  static constexpr std::uint32_t kBeingRead = static_cast<std::uint32_t>(-2);
+
+  std::uint32_t GatherTree(std::string css, const std::string& base,
+                           std::string_view media);
+  Reading Read(std::string css, const std::string& base,
+               std::size_t wrapper_length, int blocks);
+  bool Readable(const std::string& name);
+  std::string EmbedUrls(std::string_view css, const std::string& base,
+                        int depth);
+  std::optional<std::string> FileUri(const std::string& name, int depth);
+  std::uint32_t Gather(const Reading& reading, std::string_view media,
+                       const std::string& wrapper, int blocks, bool* is_new);
+  void Use(std::uint32_t sheet);
+  void WriteSheetText(TextFile& output, std::string_view css);
 
   BookSource& source_;
   DataUriCache* uris_;
   Spool spool_;
-  // name, media -> the sheet, or kUnreadable
+  // name, media -> the sheet, kUnreadable or kBeingRead
   std::unordered_map<std::string, std::uint32_t> sheets_read_;
   std::unordered_map<std::uint64_t, std::uint32_t> texts_gathered_;
   std::vector<Sheet> sheets_;
+  std::vector<std::uint32_t> order_;  // in the head: imports before importers
   std::size_t section_ = 0;
   std::vector<std::uint32_t> section_sheets_;
 };

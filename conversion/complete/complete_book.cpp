@@ -133,7 +133,8 @@ class CompleteBookWriter : public SectionHooks {
     styles_.AddText(css, media, base);
   }
   std::string EmbedCssUrls(std::string_view css, const std::string& base) override {
-    return styles_.EmbedUrls(css, base);
+    // marked: the URIs are made as the section is written
+    return styles_.MarkUrls(css, base);
   }
   std::optional<std::string> FindId(std::string_view id) override {
     return ids_.Find(current_, id, section_ids_[current_] + "-");
@@ -200,10 +201,15 @@ void CompleteBookWriter::WriteSectionStart(const SectionAttributes& attributes) 
   } else if (!attributes.class_names.empty()) {
     start += " class=" + QuotedAttribute(attributes.class_names);
   }
-  if (!attributes.style.empty()) {
-    start += " style=" + QuotedAttribute(attributes.style);
+  if (attributes.style.empty()) {
+    sections_.Write(start + ">");
+    return;
   }
-  sections_.Write(start + ">");
+  sections_.Write(start + " style=");
+  WriteWithFiles(QuotedAttribute(attributes.style),
+                 [this](std::string_view bytes) { sections_.Write(bytes); },
+                 &uris_, &source_);
+  sections_.Write(">");
 }
 
 // A link to this document or an earlier one is written now: every id of
@@ -370,6 +376,22 @@ void WriteEmbed(BookSource& source, std::string_view html,
   write(after);
 }
 
+}  // namespace
+
+void WriteWithFiles(std::string_view text, const TextSink& write,
+                    DataUriCache* uris, BookSource* source) {
+  WriteMarkedText(text, write, [&](const std::string& name) {
+    SectionEdit edit;
+    edit.kind = SectionEdit::Kind::kEmbedUri;
+    edit.end = name.size();
+    edit.name = name;
+    // a file that cannot be read now is written by its name
+    WriteEmbed(*source, name, edit, write, uris);
+  });
+}
+
+namespace {
+
 // The package's navigation documents and cover with root-relative names (a
 // name that leaves the book is no name); the documents' kinds are added
 // entry by entry with the reading order.
@@ -401,7 +423,7 @@ void WriteEditedText(BookSource& source, std::string_view html,
     write(html.substr(at, edit.begin - at));
     switch (edit.kind) {
       case SectionEdit::Kind::kReplace:
-        write(edit.text);
+        WriteWithFiles(edit.text, write, uris, &source);
         break;
       case SectionEdit::Kind::kEmbed:
       case SectionEdit::Kind::kEmbedUri:

@@ -83,8 +83,13 @@ void WriteCompleteBook(BookSource& source, const BookDocuments& documents,
 // Where written text goes.
 using TextSink = std::function<void(std::string_view)>;
 
+// Writes text with each file mark (data_uri.h) as the data: URI of the file
+// read from source (or its name, when it cannot be read).
+void WriteWithFiles(std::string_view text, const TextSink& write,
+                    DataUriCache* uris, BookSource* source);
+
 // Writes html[begin, end) with the edits (in order, inside that range)
-// applied: a replacement as its text, an embed as the attribute with a data:
+// applied: a replacement as its text (file marks made URIs), an embed as the attribute with a data:
 // URI of the file read from source (or as it was, when the file cannot be
 // read); a link edit is handed to write_link.  uris, when given, keeps the
 // URIs of small files for their next use.

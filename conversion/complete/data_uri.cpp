@@ -151,4 +151,33 @@ void DataUriCache::Keep(const std::string& name, std::string uri) {
   if (uris_.emplace(name, std::move(uri)).second) bytes_ += size;
 }
 
+bool CanMarkFile(std::string_view name) {
+  return name.find_first_of(std::string_view("\0\"\\\n\r\f&<>'", 10)) ==
+         std::string_view::npos;
+}
+
+std::string FileMark(std::string_view name) {
+  std::string mark(1, kFileMark);
+  mark.append(name.data(), name.size());
+  mark += kFileMark;
+  return mark;
+}
+
+void WriteMarkedText(std::string_view text,
+                     const std::function<void(std::string_view)>& write_text,
+                     const std::function<void(const std::string&)>& write_file) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t mark = text.find(kFileMark, at);
+    std::size_t end = mark == std::string_view::npos
+                          ? std::string_view::npos
+                          : text.find(kFileMark, mark + 1);
+    if (end == std::string_view::npos) break;
+    if (mark > at) write_text(text.substr(at, mark - at));
+    write_file(std::string(text.substr(mark + 1, end - mark - 1)));
+    at = end + 1;
+  }
+  if (at < text.size()) write_text(text.substr(at));
+}
+
 }  // namespace leafwright

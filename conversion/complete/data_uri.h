@@ -4,6 +4,7 @@
 #define LEAFWRIGHT_CONVERSION_COMPLETE_DATA_URI_H_
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,20 @@ void AppendBase64(std::string_view bytes, std::string* out);
 // The bytes of base64 text (padding optional); nothing when it holds a
 // character that base64 does not use.
 std::optional<std::string> DecodeBase64(std::string_view text);
+
+// A file's data: URI that is made only as it is written: the file's
+// root-relative name between two marks.  Texts that hold marks hold no NUL
+// of their own (CSS reads NUL as U+FFFD, HTML parsers too), and a name is
+// marked only where CanMarkFile allows it, so that it passes through CSS
+// strings and quoted attributes unchanged.
+constexpr char kFileMark = '\0';
+bool CanMarkFile(std::string_view name);
+std::string FileMark(std::string_view name);
+// Writes text, each marked name through write_file, the rest through
+// write_text.
+void WriteMarkedText(std::string_view text,
+                     const std::function<void(std::string_view)>& write_text,
+                     const std::function<void(const std::string&)>& write_file);
 
 // "data:" + mime_type + ";base64," + the base64 form of bytes.
 std::string DataUri(std::string_view mime_type, std::string_view bytes);

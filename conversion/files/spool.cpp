@@ -101,6 +101,19 @@ bool Spool::ReadExactly(char* buffer, std::size_t count) {
   return true;
 }
 
+bool Spool::ReadAt(std::uint64_t offset, char* buffer, std::size_t count) {
+  while (count > 0) {
+    ssize_t got = pread(fd_, buffer, count, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw EInOutError(FailureCodeFromErrno(errno));
+    if (got == 0) return false;
+    buffer += got;
+    offset += static_cast<std::uint64_t>(got);
+    count -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
 std::size_t Spool::Read(char* buffer, std::size_t count) {
   while (true) {
     ssize_t got = read(fd_, buffer, count);

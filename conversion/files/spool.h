@@ -41,6 +41,10 @@ class Spool {
   // Reads exactly `count` bytes into buffer through a buffer of its own;
   // false when the spool ends first.  Not to be mixed with Read.
   bool ReadExactly(char* buffer, std::size_t count);
+  // Reads exactly `count` bytes from `offset` into buffer, at any time after
+  // Rewind and without moving the place of Read; false when the spool ends
+  // first.  Throws EInOutError.
+  bool ReadAt(std::uint64_t offset, char* buffer, std::size_t count);
 
  private:
   void Flush();
