@@ -69,7 +69,27 @@ ProgramResult ConvertEpub(const TempDir& dir) {
                     std::string(), 300);
 }
 
+// Under AddressSanitizer every allocation carries shadow memory and freed
+// memory waits in quarantine, so the bound holds for the ordinary build
+// only; the sanitizer build records the figure.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryIsTheProgramsOwn = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryIsTheProgramsOwn = false;
+#else
+constexpr bool kMemoryIsTheProgramsOwn = true;
+#endif
+#else
+constexpr bool kMemoryIsTheProgramsOwn = true;
+#endif
+
 void ExpectWithinMemory(const ProgramResult& result, std::size_t largest_file) {
+  if (!kMemoryIsTheProgramsOwn) {
+    ::testing::Test::RecordProperty("peak_memory_kb",
+                                    static_cast<int>(result.peak_memory_kb));
+    return;
+  }
   EXPECT_LT(result.peak_memory_kb,
             static_cast<long>(largest_file >> 10) + kMemoryBeyondLargestFileKb)
       << "peak resident set " << result.peak_memory_kb << " KiB";
