@@ -32,9 +32,7 @@ using testing::ZipMembers;
 
 constexpr long kMemoryBeyondLargestFileKb = 64 << 10;
 
-const char kContainer[] =
-    "<container><rootfiles>"
-    "<rootfile full-path=\"OEBPS/content.opf\"/></rootfiles></container>";
+const std::string kContainer = testing::ContainerXml("OEBPS/content.opf");
 
 // A package whose spine names each of the documents once, in order.
 std::string PackageOf(const std::vector<std::string>& documents) {

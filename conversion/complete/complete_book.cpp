@@ -9,7 +9,7 @@
 #include "conversion/book/html_text.h"
 #include "conversion/book/package_text.h"
 #include "conversion/book/spine_documents.h"
-#include "conversion/book/utf16.h"
+#include "conversion/book/text_encoding.h"
 #include "conversion/complete/book_ids.h"
 #include "conversion/complete/book_styles.h"
 #include "conversion/complete/data_uri.h"
@@ -263,9 +263,13 @@ std::optional<TableOfContents> CompleteBookWriter::ReadTableOfContents(
     const std::string& name, bool is_ncx) {
   std::string bytes;
   if (source_.ReadWhole(name, &bytes) != 0) return std::nullopt;
-  CutAtEndMarker(&bytes);
-  // expat reads any encoding an NCX declares; gumbo wants UTF-8.
-  if (!is_ncx && StartsWithUtf16Mark(bytes)) bytes = Utf16ToUtf8(bytes);
+  // expat reads any encoding an NCX declares; gumbo wants UTF-8, which the
+  // nav document is turned into as every document is.
+  if (is_ncx) {
+    CutAtEndMarker(&bytes);
+  } else {
+    bytes = TextInUtf8(std::move(bytes), TextKind::kMarkup);
+  }
   std::string_view text = bytes;
   if (!is_ncx && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   TableOfContents contents = is_ncx ? ReadNcx(text) : ReadNavigationDocument(text);

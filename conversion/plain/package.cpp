@@ -54,7 +54,6 @@ ConversionOutcome ConvertPackage(TextFile& input, TextFile& output,
   output.WriteText(HeaderText(book));
   // Each file once, at its first place in the spine; the progress counts
   // the spine's entries up to that place.
-  std::size_t documents_done = 0;
   ForEachSpineDocumentOnce(
       package_folder, contents, [&](const SpineDocument& document) {
         if (!document.name) {
@@ -63,8 +62,7 @@ ConversionOutcome ConvertPackage(TextFile& input, TextFile& output,
                          kOutsideTheBook);
         }
         AppendDocumentBody(book.book_folder + document.written, output);
-        documents_done = document.entry + 1;
-        ReportProgress(reporter, documents_done, contents.documents.size(),
+        ReportProgress(reporter, document.entry + 1, contents.documents.size(),
                        output.bytes_written());
       });
   output.WriteText(kBookFooter);
