@@ -32,15 +32,13 @@ if [ -z "${LEAFWRIGHT_XDOTOOL_INNER:-}" ]; then
       exit 77
     fi
   done
-  if ! xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" true \
+  if ! xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" true \
       > /dev/null 2>&1; then
     echo "SKIP: Xvfb cannot start here"
     exit 77
   fi
-  # -noreset: the steps start windows one after another, and a server that
-  # resets when its last client leaves refuses the next one meanwhile.
   LEAFWRIGHT_XDOTOOL_INNER=1 exec xvfb-run -a \
-    -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" sh "$0" "$@"
+    -s "-screen 0 1280x1024x24 -nolisten tcp" sh "$0" "$@"
 fi
 
 work=$(mktemp -d)
