@@ -151,9 +151,18 @@ start_window() {
   if [ "$1" = complete ]; then
     printf '[book]\ncomplete=true\n' > "$XDG_CONFIG_HOME/Leafwright/leafwright.conf"
   fi
-  "$leafwright" &
-  window_pid=$!
-  started="$started $window_pid"
+  attempt=0
+  while :; do
+    "$leafwright" &
+    window_pid=$!
+    started="$started $window_pid"
+    sleep 1
+    # A window that could not reach the server (it resets when the last
+    # window of a step has gone) has ended already: it is started again.
+    kill -0 "$window_pid" 2> /dev/null && break
+    attempt=$((attempt + 1))
+    [ "$attempt" -lt 5 ] || fail "the window could not reach the X server"
+  done
   window=$(window_named 30 Leafwright) || fail "the window did not show"
   geometry_of "$window"
   # Convert (and Cancel, right of the progress bar) stand at the bottom.
