@@ -61,7 +61,7 @@ const std::vector<std::string>& SampleSpine() {
   return spine;
 }
 
-std::string JoinSampleEpub(const TempDir& dir) {
+std::string JoinSampleEpub(const TempDir& dir, const PieceLimits& limits) {
   EpubArchive archive(SampleEpubPath());
   EXPECT_EQ(0, archive.Open());
   BookContext book;
@@ -70,14 +70,16 @@ std::string JoinSampleEpub(const TempDir& dir) {
   book.output_file_name = dir / "book.html";
   TextFile output(book.output_file_name);
   EXPECT_EQ(0, output.OpenReplace());
-  WriteCompleteBook(archive, SampleSpine(), book, output);
+  WriteCompleteBook(archive, SampleSpine(), book, output, PackageFacts(), nullptr,
+                    limits);
   output.CloseText();
   return ReadBytes(book.output_file_name);
 }
 
 std::string JoinFolderBook(const std::string& root,
                            const std::vector<std::string>& documents,
-                           const std::string& output_name) {
+                           const std::string& output_name,
+                           const PieceLimits& limits) {
   FolderBookSource source(root);
   BookContext book;
   book.author = "A";
@@ -85,7 +87,7 @@ std::string JoinFolderBook(const std::string& root,
   book.output_file_name = root + output_name;
   TextFile output(book.output_file_name);
   EXPECT_EQ(0, output.OpenReplace());
-  WriteCompleteBook(source, documents, book, output);
+  WriteCompleteBook(source, documents, book, output, PackageFacts(), nullptr, limits);
   output.CloseText();
   return ReadBytes(book.output_file_name);
 }

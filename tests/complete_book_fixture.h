@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/complete/section_rewriter.h"
 #include "conversion/driver.h"
 #include "tests/test_support.h"
 
@@ -21,14 +22,16 @@ std::string SampleEpubPath();
 const std::vector<std::string>& SampleSpine();
 
 // Joins the sample EPUB into dir / "book.html" with WriteCompleteBook and
-// returns the joined book.
-std::string JoinSampleEpub(const TempDir& dir);
+// returns the joined book.  limits: which documents are read in pieces.
+std::string JoinSampleEpub(const TempDir& dir,
+                           const PieceLimits& limits = PieceLimits());
 
 // Writes the complete book of the documents of a folder book (root: the
 // folder, ending in '/') to root + output_name and returns it.
 std::string JoinFolderBook(const std::string& root,
                            const std::vector<std::string>& documents,
-                           const std::string& output_name = "book.html");
+                           const std::string& output_name = "book.html",
+                           const PieceLimits& limits = PieceLimits());
 
 // The joined book of a folder book around the given sections, for author
 // "A" and title "T", with the given style elements in the head.

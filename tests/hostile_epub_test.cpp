@@ -67,6 +67,17 @@ ProgramResult ConvertEpub(const TempDir& dir) {
                     std::string(), 300);
 }
 
+// The same, with its time, peak memory and output size shown as figures.
+ProgramResult ConvertEpubWithFigures(const TempDir& dir, const std::string& row) {
+  auto start = std::chrono::steady_clock::now();
+  ProgramResult result = ConvertEpub(dir);
+  std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  std::cout << "[ figures  ] " << row << ": " << took.count() << " s, "
+            << result.peak_memory_kb << " KiB peak, output "
+            << FileSizeOf(dir / "out.html") << " bytes\n";
+  return result;
+}
+
 // Under AddressSanitizer every allocation carries shadow memory and freed
 // memory waits in quarantine, so the bound holds for the ordinary build
 // only; the sanitizer build records the figure.
@@ -137,11 +148,11 @@ TEST(HostileEpubTest, AHundredThousandNestedDivsConvertWithTheirText) {
 
 // One chapter, converted; the book it gives.
 std::string ConvertOneChapter(const TempDir& dir, const std::string& chapter,
-                              ProgramResult* result) {
+                              ProgramResult* result, const std::string& row) {
   WriteZip(dir / "book.epub", {{"META-INF/container.xml", kContainer},
                                {"OEBPS/content.opf", PackageOf({"c.xhtml"})},
                                {"OEBPS/c.xhtml", chapter}});
-  *result = ConvertEpub(dir);
+  *result = ConvertEpubWithFigures(dir, row);
   EXPECT_EQ(0, result->exit_status) << result->standard_error;
   EXPECT_EQ((std::vector<std::string>{"book.epub", "out.html"}),
             ListFolder(dir.path()));
@@ -154,7 +165,8 @@ TEST(HostileEpubTest, AHundredThousandAttributesOnOneElementAreCut) {
   for (int i = 0; i < 100000; ++i) tag += " a" + std::to_string(i) + "=\"v\"";
   ProgramResult result;
   std::string book = ConvertOneChapter(
-      dir, "<html><body>" + tag + ">the text</p></body></html>", &result);
+      dir, "<html><body>" + tag + ">the text</p></body></html>", &result,
+      "100,000 attributes on one element");
   EXPECT_NE(std::string::npos, book.find("the text"));
   // The id and 255 more are kept.
   EXPECT_NE(std::string::npos, book.find(" a254=\"v\" >the text"));
@@ -167,13 +179,40 @@ TEST(HostileEpubTest, AHundredThousandElementsWithOneIdAreRenamedOnce) {
   ProgramResult result;
   std::string chapter =
       "<html><body>" + Repeated("<p id=\"same\">x</p>", 100000) + "</body></html>";
-  std::string book = ConvertOneChapter(dir, chapter, &result);
+  std::string book =
+      ConvertOneChapter(dir, chapter, &result, "100,000 elements with one id");
   EXPECT_NE(std::string::npos, book.find("id=\"same\""));
   EXPECT_NE(std::string::npos, book.find("id=\"doc-1-same-99999\""));
-  // Not yet within the bound: the parse tree and the plan of 100,000
-  // elements are held whole (about 94 MB here); a figure until documents
-  // are planned in pieces.
-  RecordProperty("peak_memory_kb", static_cast<int>(result.peak_memory_kb));
+  EXPECT_EQ(std::string::npos, book.find("id=\"doc-1-same-100000\""));
+  ExpectWithinMemory(result, chapter.size());
+}
+
+TEST(HostileEpubTest, FourThirtyMegabyteChaptersOfSmallElementsStayWithinMemory) {
+  TempDir dir;
+  const std::size_t count = 30000000 / 8;
+  std::string chapter =
+      "<html><body>" + Repeated("<i>x</i>", count) + "<p>end</p></body></html>";
+  std::vector<std::string> names = {"c1.xhtml", "c2.xhtml", "c3.xhtml", "c4.xhtml"};
+  ZipMembers members = {{"META-INF/container.xml", kContainer},
+                        {"OEBPS/content.opf", PackageOf(names)}};
+  for (const std::string& name : names) members.push_back({"OEBPS/" + name, chapter});
+  WriteZip(dir / "book.epub", members);
+  ProgramResult result = ConvertEpubWithFigures(dir, "four 30 MB chapters of <i>x</i>");
+  ASSERT_EQ(0, result.exit_status) << result.standard_error;
+  EXPECT_EQ("Successfully make file " + dir / "out.html" + "\n",
+            result.standard_output);
+  EXPECT_EQ((std::vector<std::string>{"book.epub", "out.html"}),
+            ListFolder(dir.path()));
+  // Each chapter's text whole, in its own section.
+  std::string book = ReadBytes(dir / "out.html");
+  std::string body = chapter.substr(12, chapter.size() - 12 - 14);
+  for (int n = 1; n <= 4; ++n) {
+    std::string section = "<section id=\"doc-" + std::to_string(n) + "\">";
+    std::size_t at = book.find(section);
+    ASSERT_NE(std::string::npos, at) << section;
+    EXPECT_EQ(0, book.compare(at + section.size(), body.size(), body)) << section;
+  }
+  ExpectWithinMemory(result, chapter.size());
 }
 
 TEST(HostileEpubTest, AContainerOfTenMillionStartTagsIsAWrongFormat) {
@@ -193,16 +232,6 @@ TEST(HostileEpubTest, AContainerOfTenMillionStartTagsIsAWrongFormat) {
 
 // Converts dir/book.epub and prints what it cost: time, peak memory and the
 // output's size are figures, never limits.
-ProgramResult ConvertEpubWithFigures(const TempDir& dir, const std::string& row) {
-  auto start = std::chrono::steady_clock::now();
-  ProgramResult result = ConvertEpub(dir);
-  std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  std::cout << "[ figures  ] " << row << ": " << took.count() << " s, "
-            << result.peak_memory_kb << " KiB peak, output "
-            << FileSizeOf(dir / "out.html") << " bytes\n";
-  return result;
-}
-
 std::size_t CountOf(const std::string& text, const std::string& piece) {
   std::size_t count = 0;
   for (std::size_t at = text.find(piece); at != std::string::npos;

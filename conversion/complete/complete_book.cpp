@@ -23,12 +23,14 @@ namespace leafwright {
 namespace {
 
 // What waits for the whole book: it goes at `offset` of the sections'
-// spool.  A link to a later document (target, fragment), or the class of a
-// section that uses style sheets (target: the section; fragment: its own
-// classes, then a NUL and the numbers of its sheets).  Kept in a spool of its
-// own, so that a book of many links needs no more memory than one of few.
+// spool.  A link to a later document (target, fragment); the class of a
+// section (target: the section; fragment: its own classes, then a NUL and
+// the numbers of the sheets it uses); or an attribute that names ids of its
+// document (target: the document; fragment: the edit, PackFollowIds).  Kept
+// in spools, so that a book of many links needs no more memory than one of
+// few.
 struct PendingLink {
-  enum Kind : std::uint32_t { kLink = 0, kSectionClass = 1 };
+  enum Kind : std::uint32_t { kLink = 0, kSectionClass = 1, kFollowIds = 2 };
   std::uint64_t offset = 0;
   std::uint32_t target = 0;
   std::uint32_t kind = kLink;
@@ -57,6 +59,33 @@ bool ReadPendingLink(Spool* spool, PendingLink* link) {
   return spool->ReadExactly(link->fragment.data(), length);
 }
 
+// A kFollowIds edit as the fragment of a pending link, and back.
+std::string PackFollowIds(const SectionEdit& edit) {
+  std::string packed(1, edit.form);
+  for (const std::string* part : {&edit.text, &edit.name, &edit.fragment, &edit.kept}) {
+    std::uint32_t length = static_cast<std::uint32_t>(part->size());
+    packed.append(reinterpret_cast<const char*>(&length), 4);
+    packed += *part;
+  }
+  return packed;
+}
+
+SectionEdit UnpackFollowIds(const std::string& packed) {
+  SectionEdit edit;
+  edit.kind = SectionEdit::Kind::kFollowIds;
+  edit.form = packed.empty() ? 0 : packed[0];
+  std::size_t at = 1;
+  for (std::string* part : {&edit.text, &edit.name, &edit.fragment, &edit.kept}) {
+    std::uint32_t length = 0;
+    if (at + 4 > packed.size()) break;
+    std::memcpy(&length, packed.data() + at, 4);
+    at += 4;
+    *part = packed.substr(at, length);
+    at += length;
+  }
+  return edit;
+}
+
 // True when the file name of a root-relative name says it is a cover.
 bool NamedAsCover(const std::string& name) {
   std::string file = name.substr(name.rfind('/') + 1);
@@ -73,15 +102,17 @@ class CompleteBookWriter : public SectionHooks {
  public:
   CompleteBookWriter(BookSource& source, const BookDocuments& documents,
                      const BookContext& book, const PackageFacts& facts,
-                     Reporter* progress)
+                     Reporter* progress, const PieceLimits& limits)
       : progress_(progress),
+        limits_(limits),
         source_(source),
         documents_(documents),
         book_(book),
         facts_(facts),
         styles_(source, FolderOf(book.output_file_name), &uris_),
         sections_(FolderOf(book.output_file_name)),
-        links_(FolderOf(book.output_file_name)) {
+        links_(FolderOf(book.output_file_name)),
+        classes_(FolderOf(book.output_file_name)) {
     for (std::size_t i = 0; i < documents.size(); ++i) {
       document_numbers_.try_emplace(documents[i], static_cast<int>(i));
     }
@@ -91,7 +122,8 @@ class CompleteBookWriter : public SectionHooks {
     {
       std::optional<std::pair<std::size_t, TableOfContents>> contents =
           FindTableOfContents();
-      ParseAhead parsed(source_, documents_);
+      ParseAhead parsed(source_, documents_, std::nullopt,
+                        limits_.largest_whole_parse);
       parsed.ReadAsXhtml([this](std::size_t entry, const std::string& name) {
         return (entry < facts_.xhtml.size() && facts_.xhtml[entry]) ||
                IsXhtmlName(name);
@@ -147,11 +179,15 @@ class CompleteBookWriter : public SectionHooks {
   void SpoolTableOfContents(const TableOfContents& contents, std::size_t before);
   void SpoolSection(int number, const ParsedDocument& document);
   void WriteSectionStart(const SectionAttributes& attributes);
+  void WriteSectionPiece(std::string_view html, const SectionPlan& plan);
+  void EndSection();
   void CopySections(TextFile& output);
   void WriteLink(const SectionEdit& edit);
   std::string LinkValue(int target, const std::string& fragment) const;
+  void WriteFollowedIds(int document, const SectionEdit& edit, TextFile& output);
 
   Reporter* progress_;
+  PieceLimits limits_;
   BookSource& source_;
   const BookDocuments& documents_;
   const BookContext& book_;
@@ -163,6 +199,10 @@ class CompleteBookWriter : public SectionHooks {
   std::unordered_map<std::string, int> document_numbers_;
   std::vector<std::string> section_ids_;
   Spool links_;
+  Spool classes_;  // the sections' classes, pending links in their own order
+  // The current section's class, pending at this offset of the sections.
+  std::uint64_t class_offset_ = 0;
+  std::string own_classes_;
   int current_ = 0;
   std::string base_of_contents_;  // the file the table of contents came from
 };
@@ -172,52 +212,84 @@ void CompleteBookWriter::SpoolSection(int number,
   current_ = number;
   section_ids_.push_back(ids_.Reserve("doc-" + std::to_string(number + 1)));
   styles_.BeginSection(static_cast<std::size_t>(number));
-  SectionPlan plan = PlanSection(*document.parsed, documents_[number], *this);
-  WriteSectionStart(plan.attributes);
-  WriteEditedText(
-      source_, document.html, plan.body_begin, plan.body_end, plan.edits,
-      [this](std::string_view bytes) { sections_.Write(bytes); },
-      [this](const SectionEdit& edit) { WriteLink(edit); }, &uris_);
-  sections_.Write("</section>\n");
+  if (document.parsed) {
+    SectionPlan plan = PlanSection(*document.parsed, documents_[number], *this);
+    WriteSectionStart(plan.attributes);
+    WriteSectionPiece(document.html, plan);
+  } else {
+    // Too large to be parsed whole: a piece at a time.
+    SectionPieces pieces(document.html, documents_[number], *this,
+                         limits_.piece_bytes);
+    SectionPlan plan;
+    bool more = pieces.Next(&plan);
+    WriteSectionStart(pieces.attributes());
+    for (; more; more = pieces.Next(&plan)) WriteSectionPiece(document.html, plan);
+  }
+  EndSection();
 }
 
+void CompleteBookWriter::WriteSectionPiece(std::string_view html,
+                                           const SectionPlan& plan) {
+  WriteEditedText(
+      source_, html, plan.body_begin, plan.body_end, plan.edits,
+      [this](std::string_view bytes) { sections_.Write(bytes); },
+      [this](const SectionEdit& edit) { WriteLink(edit); }, &uris_);
+}
+
+// The section's class waits for the whole book: the sheets it uses are
+// known once the section is done, and whether each is kept to its sections
+// only at the end.
 void CompleteBookWriter::WriteSectionStart(const SectionAttributes& attributes) {
   std::string start = "<section id=" + QuotedAttribute(section_ids_[current_]);
   if (!attributes.dir.empty()) start += " dir=" + QuotedAttribute(attributes.dir);
   if (!attributes.lang.empty()) {
     start += " lang=" + QuotedAttribute(attributes.lang);
   }
-  if (!styles_.SheetsOfSection().empty()) {
-    // The classes of the sheets kept to this section go in with its own.
-    sections_.Write(start);
-    start.clear();
-    std::string classes = attributes.class_names + '\0';
-    for (std::uint32_t sheet : styles_.SheetsOfSection()) {
-      classes.append(reinterpret_cast<const char*>(&sheet), 4);
-    }
-    WritePendingLink(PendingLink{sections_.size(), static_cast<std::uint32_t>(current_),
-                                 PendingLink::kSectionClass, std::move(classes)},
-                     &links_);
-  } else if (!attributes.class_names.empty()) {
-    start += " class=" + QuotedAttribute(attributes.class_names);
-  }
+  sections_.Write(start);
+  class_offset_ = sections_.size();
+  own_classes_ = attributes.class_names;
   if (attributes.style.empty()) {
-    sections_.Write(start + ">");
+    sections_.Write(">");
     return;
   }
-  sections_.Write(start + " style=");
+  sections_.Write(" style=");
   WriteWithFiles(QuotedAttribute(attributes.style),
                  [this](std::string_view bytes) { sections_.Write(bytes); },
                  &uris_, &source_);
   sections_.Write(">");
 }
 
-// A link to this document or an earlier one is written now: every id of
-// those is known.  One to a later document waits for CopySections.
+void CompleteBookWriter::EndSection() {
+  sections_.Write("</section>\n");
+  if (own_classes_.empty() && styles_.SheetsOfSection().empty()) return;
+  std::string classes = own_classes_ + '\0';
+  for (std::uint32_t sheet : styles_.SheetsOfSection()) {
+    classes.append(reinterpret_cast<const char*>(&sheet), 4);
+  }
+  WritePendingLink(PendingLink{class_offset_, static_cast<std::uint32_t>(current_),
+                               PendingLink::kSectionClass, std::move(classes)},
+                   &classes_);
+}
+
+// A link to an earlier document, or to an id this document has given, is
+// written now.  One to a later document waits for CopySections, and so does
+// one to an id of this document not given yet.
 void CompleteBookWriter::WriteLink(const SectionEdit& edit) {
+  if (edit.kind == SectionEdit::Kind::kFollowIds) {
+    WritePendingLink(PendingLink{sections_.size(), static_cast<std::uint32_t>(current_),
+                                 PendingLink::kFollowIds, PackFollowIds(edit)},
+                     &links_);
+    return;
+  }
   sections_.Write(edit.text + "=");
   int target = document_numbers_.at(edit.name);
-  if (target <= current_) {
+  // An id of this document that it has not given yet may come further on
+  // (the document is planned in pieces).
+  bool known = target < current_ ||
+               (target == current_ &&
+                (edit.fragment.empty() ||
+                 ids_.Find(target, edit.fragment, section_ids_[target] + "-")));
+  if (known) {
     sections_.Write(LinkValue(target, edit.fragment));
     return;
   }
@@ -310,26 +382,61 @@ std::string CompleteBookWriter::LinkValue(int target,
   return QuotedAttribute("#" + (id ? *id : section_ids_[target]));
 }
 
-// The sections go to the output with each link's value put in its place.
+// An attribute that names ids of its document, now that every id is known:
+// kept as it was where none of them changed.
+void CompleteBookWriter::WriteFollowedIds(int document, const SectionEdit& edit,
+                                          TextFile& output) {
+  std::string value = FollowIdReferences(
+      static_cast<IdReferenceForm>(edit.form), edit.name,
+      [this, document](std::string_view id) {
+        return ids_.Find(document, id, section_ids_[document] + "-");
+      });
+  if (value == edit.fragment) {
+    output.WriteText(edit.kept);
+    return;
+  }
+  WriteWithFiles(edit.text + "=" + QuotedAttribute(value),
+                 [&output](std::string_view bytes) { output.WriteText(bytes); },
+                 &uris_, &source_);
+}
+
+// The sections go to the output with each pending value put in its place:
+// the links and the classes come from two spools, each in the order of
+// the sections.
 void CompleteBookWriter::CopySections(TextFile& output) {
   sections_.Rewind();
   links_.Rewind();
+  classes_.Rewind();
   PendingLink link;
-  bool pending = ReadPendingLink(&links_, &link);
+  PendingLink section_class;
+  bool link_pending = ReadPendingLink(&links_, &link);
+  bool class_pending = ReadPendingLink(&classes_, &section_class);
   char buffer[1 << 16];
   std::uint64_t position = 0;
   while (std::size_t count = sections_.Read(buffer, sizeof buffer)) {
     std::string_view piece(buffer, count);
-    while (pending && link.offset <= position + piece.size()) {
-      std::size_t before = static_cast<std::size_t>(link.offset - position);
+    while (link_pending || class_pending) {
+      bool is_class = class_pending &&
+                      (!link_pending || section_class.offset <= link.offset);
+      const PendingLink& next = is_class ? section_class : link;
+      if (next.offset > position + piece.size()) break;
+      std::size_t before = static_cast<std::size_t>(next.offset - position);
       output.WriteText(piece.substr(0, before));
-      output.WriteText(
-          link.kind == PendingLink::kSectionClass
-              ? SectionClassAttribute(link.fragment, styles_, documents_.size())
-              : LinkValue(static_cast<int>(link.target), link.fragment));
+      if (next.kind == PendingLink::kSectionClass) {
+        output.WriteText(SectionClassAttribute(next.fragment, styles_, documents_.size()));
+      } else if (next.kind == PendingLink::kFollowIds) {
+        WriteFollowedIds(static_cast<int>(next.target), UnpackFollowIds(next.fragment),
+                         output);
+      } else {
+        output.WriteText(LinkValue(static_cast<int>(next.target), next.fragment));
+      }
       piece.remove_prefix(before);
       position += before;
-      pending = ReadPendingLink(&links_, &link);
+      if (is_class) {
+        class_pending = ReadPendingLink(&classes_, &section_class);
+      } else {
+        link_pending = ReadPendingLink(&links_, &link);
+      }
     }
     output.WriteText(piece);
     position += piece.size();
@@ -434,6 +541,7 @@ void WriteEditedText(BookSource& source, std::string_view html,
         WriteEmbed(source, html, edit, write, uris);
         break;
       case SectionEdit::Kind::kLink:
+      case SectionEdit::Kind::kFollowIds:
         write_link(edit);
         break;
     }
@@ -497,8 +605,9 @@ ConversionOutcome ConvertCompleteFolderPackage(TextFile& input,
 
 void WriteCompleteBook(BookSource& source, const BookDocuments& documents,
                        const BookContext& book, TextFile& output,
-                       const PackageFacts& facts, Reporter* progress) {
-  CompleteBookWriter(source, documents, book, facts, progress).Write(output);
+                       const PackageFacts& facts, Reporter* progress,
+                       const PieceLimits& limits) {
+  CompleteBookWriter(source, documents, book, facts, progress, limits).Write(output);
 }
 
 }  // namespace leafwright

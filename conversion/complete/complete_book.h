@@ -74,11 +74,13 @@ struct PackageFacts {
 // the temporary file).  A document that cannot be read raises a fatal stop
 // with "Fatal error! Unable to open file: " followed by its display name; a
 // failing file operation throws EInOutError.  progress, when given, hears of
-// each document joined and may cancel (report.h).
+// each document joined and may cancel (report.h).  limits: which documents
+// are planned in pieces, and how large those are.
 void WriteCompleteBook(BookSource& source, const BookDocuments& documents,
                        const BookContext& book, TextFile& output,
                        const PackageFacts& facts = PackageFacts(),
-                       Reporter* progress = nullptr);
+                       Reporter* progress = nullptr,
+                       const PieceLimits& limits = PieceLimits());
 
 // Where written text goes.
 using TextSink = std::function<void(std::string_view)>;
@@ -91,7 +93,7 @@ void WriteWithFiles(std::string_view text, const TextSink& write,
 // Writes html[begin, end) with the edits (in order, inside that range)
 // applied: a replacement as its text (file marks made URIs), an embed as the attribute with a data:
 // URI of the file read from source (or as it was, when the file cannot be
-// read); a link edit is handed to write_link.  uris, when given, keeps the
+// read); a link edit, and one that follows ids, is handed to write_link.  uris, when given, keeps the
 // URIs of small files for their next use.
 void WriteEditedText(BookSource& source, std::string_view html,
                      std::size_t begin, std::size_t end,

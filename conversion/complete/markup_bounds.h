@@ -17,11 +17,7 @@
 // left out.
 //
 // The depth is counted as the parser would see it, closely enough to bound
-// the cost: comments and declarations are passed over, the text of script,
-// style, title, textarea and the like is not looked into, void elements
-// (img, br, ...) and elements whose end tag may be left out (p, li, td, ...)
-// do not count, and an end tag closes the innermost open element of its
-// name with everything opened after it.
+// the cost: the open elements as markup_scan.h keeps them.
 
 #ifndef LEAFWRIGHT_CONVERSION_COMPLETE_MARKUP_BOUNDS_H_
 #define LEAFWRIGHT_CONVERSION_COMPLETE_MARKUP_BOUNDS_H_

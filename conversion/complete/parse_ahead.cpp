@@ -35,6 +35,7 @@ struct ParseAhead::Job {
   State state = State::kRead;
   std::string bytes;  // until it is parsed
   std::size_t size = 0;
+  std::size_t tree_bytes = 0;  // counted in tree_bytes_ahead_
   bool xhtml = false;
   std::unique_ptr<ParsedDocument> document;
   std::exception_ptr error;     // what the parse threw
@@ -42,7 +43,8 @@ struct ParseAhead::Job {
   int failure_code = 0;         // kUnreadable
 };
 
-std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes, bool xhtml) {
+std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes, bool xhtml,
+                                              std::size_t largest_parse) {
   auto document = std::make_unique<ParsedDocument>();
   // In UTF-8, up to its first byte 26 where every text ends.
   document->bytes = TextInUtf8(std::move(bytes), TextKind::kMarkup);
@@ -58,16 +60,18 @@ std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes, bool xhtml) {
     document->bytes = std::move(*bounded);
     document->html = document->bytes;
   }
-  document->parsed.emplace(document->html);
+  if (document->html.size() <= largest_parse) document->parsed.emplace(document->html);
   return document;
 }
 
 ParseAhead::ParseAhead(BookSource& source,
                        const BookDocuments& documents,
-                       std::optional<unsigned> workers)
+                       std::optional<unsigned> workers,
+                       std::size_t largest_parse)
     : source_(source),
       documents_(documents),
-      is_xhtml_([](std::size_t, const std::string& name) { return IsXhtmlName(name); }) {
+      is_xhtml_([](std::size_t, const std::string& name) { return IsXhtmlName(name); }),
+      largest_parse_(largest_parse) {
   unsigned count = workers ? *workers : DefaultWorkerCount();
   slots_.resize(kSlotsPerThread * (count + 1));
   for (unsigned i = 0; i < count; ++i) {
@@ -96,7 +100,9 @@ std::unique_ptr<ParsedDocument> ParseAhead::Next() {
   std::unique_ptr<Job> job = std::move(slots_[next_take_ % slots_.size()]);
   ++next_take_;
   bytes_ahead_ -= job->size;
+  tree_bytes_ahead_ -= job->tree_bytes;
   lock.unlock();
+  work_.notify_all();  // trees may wait ahead again
   if (job->state == Job::State::kUnreadable) {
     RaiseFatalStop(job->failure_message, FailureReason(job->failure_code));
   }
@@ -151,7 +157,8 @@ void ParseAhead::ParseOwnShareUntilReady(std::unique_lock<std::mutex>& lock) {
         wanted.state == Job::State::kUnreadable) {
       return;
     }
-    if (Job* job = FindUnclaimed()) {
+    // The document wanted now is parsed whatever the budget.
+    if (Job* job = FindUnclaimed(wanted.state != Job::State::kRead)) {
       Parse(*job, lock);
     } else {
       done_.wait(lock);
@@ -159,11 +166,19 @@ void ParseAhead::ParseOwnShareUntilReady(std::unique_lock<std::mutex>& lock) {
   }
 }
 
-// The first document read but not yet taken by a parser, or nullptr.
-ParseAhead::Job* ParseAhead::FindUnclaimed() {
+
+// The first document read but not yet taken by a parser, or nullptr; when
+// asked, only one whose tree fits what trees may wait ahead (or any when
+// none waits).
+ParseAhead::Job* ParseAhead::FindUnclaimed(bool within_tree_budget) {
   for (std::size_t number = next_take_; number < next_read_; ++number) {
     Job* job = slots_[number % slots_.size()].get();
-    if (job->state == Job::State::kRead) return job;
+    if (job->state != Job::State::kRead) continue;
+    if (within_tree_budget && tree_bytes_ahead_ > 0 &&
+        tree_bytes_ahead_ + TreeBytesAtMost(job->size) > kAheadTreeBytes) {
+      return nullptr;
+    }
+    return job;
   }
   return nullptr;
 }
@@ -171,22 +186,30 @@ ParseAhead::Job* ParseAhead::FindUnclaimed() {
 // Parses the job outside the lock, which is held on entry and on return.
 void ParseAhead::Parse(Job& job, std::unique_lock<std::mutex>& lock) {
   job.state = Job::State::kParsing;
+  // What its tree may take is kept for it until it is known.
+  job.tree_bytes = TreeBytesAtMost(job.size);
+  tree_bytes_ahead_ += job.tree_bytes;
   lock.unlock();
   try {
-    job.document = ParseDocument(std::move(job.bytes), job.xhtml);
+    job.document = ParseDocument(std::move(job.bytes), job.xhtml, largest_parse_);
   } catch (...) {
     job.error = std::current_exception();
   }
+  std::size_t tree_bytes =
+      job.document && job.document->parsed ? job.document->parsed->tree_bytes() : 0;
   lock.lock();
+  tree_bytes_ahead_ = tree_bytes_ahead_ - job.tree_bytes + tree_bytes;
+  job.tree_bytes = tree_bytes;
   job.state = Job::State::kParsed;
   done_.notify_all();
+  work_.notify_all();  // the tree may have taken less than was kept for it
 }
 
 void ParseAhead::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
     Job* job = nullptr;
-    work_.wait(lock, [&] { return stop_ || (job = FindUnclaimed()) != nullptr; });
+    work_.wait(lock, [&] { return stop_ || (job = FindUnclaimed(true)) != nullptr; });
     if (stop_) return;
     Parse(*job, lock);
   }

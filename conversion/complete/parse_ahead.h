@@ -9,10 +9,13 @@
 //
 // The documents are read on the calling thread only, in reading order (a
 // book source need not be safe to share between threads).  A few documents
-// are held ahead, and no more than about kAheadBytes of them beyond the one
-// being taken, so memory stays flat however long the book is.  When no
-// worker has taken a document yet, the caller parses it itself rather than
-// wait, so the book is joined even where no thread can be started.
+// are held ahead, no more than about kAheadBytes of them beyond the one
+// being taken, and their trees no more than about kAheadTreeBytes, so
+// memory stays flat however long the book is and whatever its documents
+// hold.  A document larger than kLargestWholeParse is not parsed here: it is
+// planned a piece at a time (SectionPieces).  When no worker has taken a
+// document yet, the caller parses it itself rather than wait, so the book is
+// joined even where no thread can be started.
 
 #ifndef LEAFWRIGHT_CONVERSION_COMPLETE_PARSE_AHEAD_H_
 #define LEAFWRIGHT_CONVERSION_COMPLETE_PARSE_AHEAD_H_
@@ -39,16 +42,18 @@ namespace leafwright {
 struct ParsedDocument {
   std::string bytes;      // as read, turned into UTF-8 (text_encoding.h)
   std::string_view html;  // bytes without a UTF-8 byte-order mark
-  std::optional<ParsedHtml> parsed;
+  std::optional<ParsedHtml> parsed;  // nothing for a large document
 };
 
 // Turns the bytes of a document into a ParsedDocument: another encoding
 // becomes UTF-8, a byte-order mark is passed over, and the rest is parsed.
 // An XHTML document that is well-formed XML has its self-closed elements
 // closed first (xhtml_reading.h); then markup beyond any book's needs is
-// left out (markup_bounds.h).
-std::unique_ptr<ParsedDocument> ParseDocument(std::string bytes,
-                                              bool xhtml = false);
+// left out (markup_bounds.h).  Text larger than largest_parse is left
+// unparsed.
+std::unique_ptr<ParsedDocument> ParseDocument(
+    std::string bytes, bool xhtml = false,
+    std::size_t largest_parse = kLargestWholeParse);
 
 // Whether the document of an entry of the reading order (its number and
 // root-relative name) is XHTML.
@@ -58,15 +63,22 @@ class ParseAhead {
  public:
   // How many bytes of documents may wait ahead of the one being taken.
   static constexpr std::size_t kAheadBytes = 4 << 20;
+  // How many bytes of parse trees may wait ahead.  A worker starts a parse
+  // only when what it may need still fits (kTreeBytesPerByte of text).
+  static constexpr std::size_t kAheadTreeBytes = 16 << 20;
+  static constexpr std::size_t kTreeBytesPerByte = 80;
 
   // documents: root-relative names in reading order.  source and documents
   // must outlive the object.  workers: how many threads parse; by default
-  // one fewer than the machine's processors (at most a few).
+  // one fewer than the machine's processors (at most a few).  A document
+  // larger than largest_parse is left unparsed.
   ParseAhead(BookSource& source, const BookDocuments& documents,
-             std::optional<unsigned> workers = std::nullopt);
+             std::optional<unsigned> workers = std::nullopt,
+             std::size_t largest_parse = kLargestWholeParse);
   // The documents are kept by reference: a temporary list would not live.
   ParseAhead(BookSource& source, BookDocuments&& documents,
-             std::optional<unsigned> workers = std::nullopt) = delete;
+             std::optional<unsigned> workers = std::nullopt,
+             std::size_t largest_parse = kLargestWholeParse) = delete;
   // Stops the workers and waits for them; documents not yet taken are
   // dropped.
   ~ParseAhead();
@@ -93,13 +105,18 @@ class ParseAhead {
   void ReadAhead();
   bool MayReadMore() const;
   void ParseOwnShareUntilReady(std::unique_lock<std::mutex>& lock);
-  Job* FindUnclaimed();
+  Job* FindUnclaimed(bool within_tree_budget);
+  // What the tree of a document of text_size bytes may take.
+  std::size_t TreeBytesAtMost(std::size_t text_size) const {
+    return text_size <= largest_parse_ ? text_size * kTreeBytesPerByte : 0;
+  }
   void Parse(Job& job, std::unique_lock<std::mutex>& lock);
   void Work();
 
   BookSource& source_;
   const BookDocuments& documents_;
   XhtmlTest is_xhtml_;
+  std::size_t largest_parse_;
   std::vector<std::thread> workers_;
 
   std::mutex mutex_;
@@ -110,6 +127,8 @@ class ParseAhead {
   std::size_t next_read_ = 0;  // documents read so far
   std::size_t next_take_ = 0;  // documents taken so far
   std::size_t bytes_ahead_ = 0;
+  // of the trees parsed and not taken, and of those being parsed
+  std::size_t tree_bytes_ahead_ = 0;
   bool read_failed_ = false;
   bool stop_ = false;
 };

@@ -13,6 +13,7 @@ namespace leafwright {
 struct ParseMemory::Chained {
   Chained* previous;
   Chained* next;
+  std::size_t size;
   alignas(std::max_align_t) unsigned char memory[1];
 };
 
@@ -51,6 +52,7 @@ void* ParseMemory::TakeFromBlocks(std::size_t size) {
   if (blocks_.empty() || used_ + size > block_size_) {
     block_size_ = std::max(kBlockSize, size);
     blocks_.push_back(static_cast<char*>(OrAbort(std::malloc(block_size_))));
+    bytes_ += block_size_;
     used_ = 0;
   }
   void* at = blocks_.back() + used_;
@@ -63,6 +65,8 @@ void* ParseMemory::TakeChained(std::size_t size) {
       static_cast<Chained*>(OrAbort(std::malloc(kHeaderSize + size)));
   link->previous = nullptr;
   link->next = chain_;
+  link->size = kHeaderSize + size;
+  bytes_ += link->size;
   if (chain_ != nullptr) chain_->previous = link;
   chain_ = link;
   return link->memory;
@@ -74,6 +78,7 @@ void ParseMemory::GiveBackChained(void* pointer) {
   if (link->previous != nullptr) link->previous->next = link->next;
   if (link->next != nullptr) link->next->previous = link->previous;
   if (chain_ == link) chain_ = link->next;
+  bytes_ -= link->size;
   std::free(link);
 }
 

@@ -37,6 +37,9 @@ class ParseMemory {
   // Points options' allocator and deallocator at this memory.
   void Serve(GumboInternalOptions* options);
 
+  // How many bytes the tree holds now.
+  std::size_t bytes() const { return bytes_; }
+
   // One live allocation of a large document's parse.
   struct Chained;
 
@@ -57,6 +60,7 @@ class ParseMemory {
   std::size_t block_size_ = 0;
   std::size_t used_ = 0;
   Chained* chain_ = nullptr;  // the large document's live allocations
+  std::size_t bytes_ = 0;
 };
 
 }  // namespace leafwright

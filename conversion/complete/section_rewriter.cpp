@@ -12,6 +12,7 @@
 #include "conversion/book/html_text.h"
 #include "conversion/complete/parse_memory.h"
 #include "conversion/complete/css_urls.h"
+#include "conversion/complete/document_pieces.h"
 #include "conversion/complete/xhtml_reading.h"
 
 namespace leafwright {
@@ -142,6 +143,30 @@ std::vector<std::pair<std::size_t, std::size_t>> SrcsetUrls(std::string_view src
   return urls;
 }
 
+// Bytes [begin, end) become text.
+SectionEdit Replacement(std::size_t begin, std::size_t end, std::string text) {
+  SectionEdit edit;
+  edit.begin = begin;
+  edit.end = end;
+  edit.text = std::move(text);
+  return edit;
+}
+
+// css with each url(#id) following its id.
+std::string FollowIdUrls(const std::string& css, const IdFinder& find) {
+  if (css.find('#') == std::string::npos) return css;
+  return RewriteCssUrls(css, [&find](std::string_view url, bool is_import)
+                                 -> std::optional<std::string> {
+    if (is_import || url.empty() || url[0] != '#') return std::nullopt;
+    std::optional<std::string> id = find(url.substr(1));
+    if (!id || *id == url.substr(1) ||
+        id->find_first_of("\"\\\n\r\f") != std::string::npos) {
+      return std::nullopt;
+    }
+    return "#" + *id;
+  });
+}
+
 // Collects the edits of one document.
 class Planner {
  public:
@@ -149,13 +174,28 @@ class Planner {
   // attributes' url()s, nothing that makes a section.
   Planner(std::string_view html, const std::string& name, SectionHooks& hooks,
           SectionPlan* plan, bool pictures_only = false)
-      : html_(html), name_(name), base_(name), hooks_(hooks), plan_(plan),
-        pictures_only_(pictures_only) {}
+      : html_(html), document_(html), name_(name), base_(name), hooks_(hooks),
+        plan_(plan), pictures_only_(pictures_only) {}
+
+  // html is a piece of document, parsed after `reopened` bytes of start
+  // tags, that begins at offset `begin` of the document; its references
+  // resolve against base.  A reference to an id not yet met is left for
+  // the end of the document.
+  void ReadAsPiece(std::string_view document, std::size_t reopened,
+                   std::size_t begin, const std::string& base) {
+    document_ = document;
+    to_document_ = begin - reopened;
+    base_ = base;
+    defer_unknown_ids_ = true;
+  }
+  const std::string& base() const { return base_; }
 
   // Takes the document's first <base href> inside the book as what its
-  // references resolve against.
-  void FindBase(const GumboNode& root);
+  // references resolve against; true when the document has a <base href>.
+  bool FindBase(const GumboNode& root);
   void PlanHead(const GumboNode& head);
+  // Hands the head's style sheets to the hooks, for a head planned alone.
+  void FinishHead() { PlanStyleElements(); }
   // Plans the elements inside node (the body, or the whole document).
   void PlanBody(const GumboNode& body);
 
@@ -190,14 +230,17 @@ class Planner {
   void PlanStyleElements();
   void PlanIdReferences();
   std::string IdReferenceValue(const IdReference& reference);
-  std::string FollowIdUrls(const std::string& css);
-  std::string FollowId(std::string_view id);
+  std::optional<std::string> FollowId(std::string_view id);
   bool InBody(std::size_t offset) const {
     return offset >= plan_->body_begin && offset < plan_->body_end;
   }
   void Add(SectionEdit edit) { plan_->edits.push_back(std::move(edit)); }
 
   std::string_view html_;
+  std::string_view document_;  // that html is a piece of
+  std::size_t to_document_ = 0;  // from an offset of html to one of document
+  bool defer_unknown_ids_ = false;
+  bool unknown_id_ = false;  // met while following the last reference
   const std::string& name_;
   std::string base_;  // what references to other files resolve against
   SectionHooks& hooks_;
@@ -236,8 +279,12 @@ void Planner::PlanBody(const GumboNode& body) {
     }
     const GumboElement& element = node->v.element;
     bool from_source = element.original_tag.length > 0;
-    if (from_source) {
-      if (!InBody(OffsetOf(element.original_tag.data, html_))) continue;
+    std::size_t offset =
+        from_source ? OffsetOf(element.original_tag.data, html_) : 0;
+    if (from_source && offset >= plan_->body_end) continue;
+    // Before the body there are only the start tags that reopen what a
+    // piece is inside: their content is planned, not they.
+    if (from_source && offset >= plan_->body_begin) {
       if (!seen_tags_.insert(element.original_tag.data).second) continue;
       if (!pictures_only_ &&
           (PlanStyleElement(element, true) || PlanStyleSheetLink(element, true))) {
@@ -245,8 +292,7 @@ void Planner::PlanBody(const GumboNode& body) {
       }
       if (!pictures_only_ && IsHtmlElement(element, GUMBO_TAG_BASE)) {
         std::size_t begin = OffsetOf(element.original_tag.data, html_);
-        Add(SectionEdit{SectionEdit::Kind::kReplace, begin,
-                        begin + element.original_tag.length, "", "", "", 0});
+        Add(Replacement(begin, begin + element.original_tag.length, ""));
         continue;
       }
       PlanAttributes(element);
@@ -262,6 +308,10 @@ void Planner::PlanBody(const GumboNode& body) {
             [](const SectionEdit& a, const SectionEdit& b) {
               return a.begin < b.begin || (a.begin == b.begin && a.end < b.end);
             });
+  for (SectionEdit& edit : plan_->edits) {
+    edit.begin += to_document_;
+    edit.end += to_document_;
+  }
 }
 
 // A <style> element goes to the book's head and out of the section.
@@ -308,13 +358,16 @@ bool Planner::PlanStyleSheetLink(const GumboElement& element, bool in_body) {
 void Planner::PlanStyleElements() {
   for (const StyleElement& style : style_elements_) {
     if (style.sheet.empty()) {
-      hooks_.AddStyleText(FollowIdUrls(std::string(style.text)), style.media, base_);
+      std::string css(style.text);
+      if (!pictures_only_) {
+        css = FollowIdUrls(css, [this](std::string_view id) { return FollowId(id); });
+      }
+      hooks_.AddStyleText(css, style.media, base_);
     } else if (!hooks_.AddStyleSheet(style.sheet, style.media)) {
       continue;
     }
     if (style.in_body) {
-      Add(SectionEdit{SectionEdit::Kind::kReplace, style.begin, style.end, "",
-                      "", "", 0});
+      Add(Replacement(style.begin, style.end, ""));
     }
   }
 }
@@ -441,64 +494,65 @@ void Planner::PlanSrcset(const GumboAttribute& attribute) {
   }
 }
 
-// The new id of a reference to `id` of the document, or id itself.
-std::string Planner::FollowId(std::string_view id) {
-  if (pictures_only_) return std::string(id);
+// The new id of a reference to `id` of the document; nothing when the
+// document has no such element (so far).
+std::optional<std::string> Planner::FollowId(std::string_view id) {
   std::optional<std::string> found = hooks_.FindId(id);
-  return found ? *found : std::string(id);
-}
-
-// css with each url(#id) following its id.
-std::string Planner::FollowIdUrls(const std::string& css) {
-  if (pictures_only_ || css.find('#') == std::string::npos) return css;
-  return RewriteCssUrls(css, [this](std::string_view url, bool is_import)
-                                 -> std::optional<std::string> {
-    if (is_import || url.empty() || url[0] != '#') return std::nullopt;
-    std::string id = FollowId(url.substr(1));
-    if (id == url.substr(1) || id.find_first_of("\"\\\n\r\f") != std::string::npos) {
-      return std::nullopt;
-    }
-    return "#" + id;
-  });
+  if (!found) unknown_id_ = true;
+  return found;
 }
 
 std::string Planner::IdReferenceValue(const IdReference& reference) {
   using Form = IdReference::Form;
   std::string_view value = reference.attribute->value;
+  IdFinder find = [this](std::string_view id) { return FollowId(id); };
+  if (pictures_only_) {
+    // no ids followed
+    return reference.form == Form::kStyle ? hooks_.EmbedCssUrls(value, base_)
+                                          : std::string(value);
+  }
   switch (reference.form) {
     case Form::kStyle:
-      return FollowIdUrls(hooks_.EmbedCssUrls(value, base_));
+      return FollowIdReferences(IdReferenceForm::kCss,
+                                hooks_.EmbedCssUrls(value, base_), find);
     case Form::kCss:
-      return FollowIdUrls(std::string(value));
+      return FollowIdReferences(IdReferenceForm::kCss, value, find);
     case Form::kHash:
-      if (value.empty() || value[0] != '#') return std::string(value);
-      return "#" + FollowId(value.substr(1));
+      return FollowIdReferences(IdReferenceForm::kHash, value, find);
     case Form::kList:
       break;
   }
-  std::string list;
-  std::size_t at = 0;
-  while (at < value.size()) {
-    std::size_t end = at;
-    while (end < value.size() && !IsHtmlSpace(value[end])) ++end;
-    if (end > at) list += FollowId(value.substr(at, end - at));
-    for (at = end; at < value.size() && IsHtmlSpace(value[at]); ++at) list += value[at];
-  }
-  return list;
+  return FollowIdReferences(IdReferenceForm::kList, value, find);
 }
 
-// Every id of the document is known now.
+// Every id of the document is known now, or, in a piece, those so far: a
+// reference to one not yet met is followed once the document is done.
 void Planner::PlanIdReferences() {
   for (const IdReference& reference : id_references_) {
+    unknown_id_ = false;
     std::string value = IdReferenceValue(reference);
-    if (value != reference.attribute->value) {
-      Add(NewValueEdit(*reference.attribute, html_, value));
+    const GumboAttribute& attribute = *reference.attribute;
+    if (unknown_id_ && defer_unknown_ids_) {
+      SectionEdit edit = AttributeEdit(attribute, html_, SectionEdit::Kind::kFollowIds);
+      edit.name = reference.form == IdReference::Form::kStyle
+                      ? hooks_.EmbedCssUrls(attribute.value, base_)
+                      : std::string(attribute.value);
+      edit.fragment = attribute.value;
+      edit.form = static_cast<char>(reference.form == IdReference::Form::kHash
+                                        ? IdReferenceForm::kHash
+                                    : reference.form == IdReference::Form::kList
+                                        ? IdReferenceForm::kList
+                                        : IdReferenceForm::kCss);
+      edit.kept = std::string(html_.substr(edit.begin, edit.end - edit.begin));
+      Add(std::move(edit));
+    } else if (value != attribute.value) {
+      Add(NewValueEdit(attribute, html_, value));
     }
   }
 }
 
-void Planner::FindBase(const GumboNode& root) {
-  if (!HoldsStartTag(html_, "base")) return;
+bool Planner::FindBase(const GumboNode& root) {
+  if (!HoldsStartTag(html_, "base")) return false;
   std::vector<const GumboNode*> pending = {&root};
   while (!pending.empty()) {
     const GumboNode* node = pending.back();
@@ -509,7 +563,7 @@ void Planner::FindBase(const GumboNode& root) {
       const GumboAttribute* href = Attribute(element, "href");
       if (href == nullptr) continue;
       std::optional<BookReference> base = ResolveBookReference(name_, href->value);
-      if (!base) return;  // a base outside the book: references stay
+      if (!base) return true;  // a base outside the book: references stay
       // A base that names a folder resolves what follows it inside that folder.
       std::string_view value = href->value;
       base_ = base->name;
@@ -517,12 +571,13 @@ void Planner::FindBase(const GumboNode& root) {
           base_.back() != '/') {
         base_ += '/';
       }
-      return;
+      return true;
     }
     for (unsigned i = element.children.length; i > 0; --i) {
       pending.push_back(static_cast<const GumboNode*>(element.children.data[i - 1]));
     }
   }
+  return false;
 }
 
 // <div/> in XHTML is an empty div; HTML would keep it open, so it is closed
@@ -537,9 +592,10 @@ void Planner::PlanSelfClosed(const GumboElement& element) {
   gumbo_tag_from_original_text(&tag_name);
   std::size_t end = OffsetOf(element.original_tag.data, html_) + tag.size();
   std::string close = "</" + std::string(tag_name.data, tag_name.length) + ">";
-  if (html_.substr(end, close.size()) == close) return;  // closed already
-  Add(SectionEdit{SectionEdit::Kind::kReplace, end, end, std::move(close), "",
-                  "", 0});
+  if (document_.substr(end + to_document_, close.size()) == close) {
+    return;  // closed already
+  }
+  Add(Replacement(end, end, std::move(close)));
 }
 
 const GumboNode* ChildElement(const GumboNode& parent, GumboTag tag) {
@@ -639,6 +695,8 @@ ParsedHtml::~ParsedHtml() = default;
 
 const GumboNode& ParsedHtml::root() const { return *tree_->output->root; }
 
+std::size_t ParsedHtml::tree_bytes() const { return tree_->memory.bytes(); }
+
 SectionPlan PlanSection(const ParsedHtml& document, const std::string& name,
                         SectionHooks& hooks) {
   SectionPlan plan;
@@ -659,6 +717,126 @@ SectionPlan PlanSection(const ParsedHtml& document, const std::string& name,
   return plan;
 }
 
+struct SectionPieces::State {
+  State(std::string_view html, const std::string& name, SectionHooks& hooks,
+        std::size_t piece_bytes, const DocumentLayout& layout)
+      : html(html), name(name), hooks(hooks), layout(layout),
+        pieces(html, 0, layout.body_end, piece_bytes, layout.body_tag_end),
+        base(name) {}
+
+  bool PlanLeadingPiece(std::size_t begin, std::size_t end, SectionPlan* piece);
+  void PlanBodyPiece(std::size_t begin, std::size_t end,
+                     const std::string& reopen, SectionPlan* piece);
+
+  std::string_view html;
+  std::string name;
+  SectionHooks& hooks;
+  DocumentLayout layout;
+  DocumentPieces pieces;
+  std::string base;
+  bool html_taken = false;  // the <html> element's attributes
+  bool base_found = false;
+  bool body_started = false;
+  SectionAttributes attributes;
+  std::string text;  // what the parser reads of the piece
+};
+
+// A piece before the body: parsed as a document of its own, it gives its
+// style sheets, the <html> element's attributes and the <base> where it
+// holds them, and the <body> element's attributes when it ends with its
+// start tag.  In a document without a <body> tag, the body starts where
+// the parser starts it; true when it starts in this piece, whose body part
+// is then planned.
+bool SectionPieces::State::PlanLeadingPiece(std::size_t begin, std::size_t end,
+                                            SectionPlan* piece) {
+  text.assign(html.substr(begin, end - begin));
+  ParsedHtml parsed(text);
+  const GumboNode& root = parsed.root();
+  *piece = SectionPlan();
+  piece->body_begin = piece->body_end = text.size();
+  const GumboNode* body = ChildElement(root, GUMBO_TAG_BODY);
+  bool no_body_tag = layout.body_tag_end == std::string_view::npos;
+  if (no_body_tag && body != nullptr) {
+    FindBodyRange(root, *body, text, piece);
+    piece->body_end = text.size();  // the body goes on in the next piece
+    body_started = piece->body_begin < piece->body_end;
+  }
+  if (!html_taken && root.v.element.original_tag.length > 0) {
+    TakeSectionAttributes(root.v.element, hooks, name, &attributes);
+    html_taken = true;
+  }
+  Planner planner(text, name, hooks, piece);
+  if (!base_found) {
+    base_found = planner.FindBase(root);
+    base = planner.base();
+  }
+  planner.ReadAsPiece(html, 0, begin, base);
+  if (const GumboNode* head = ChildElement(root, GUMBO_TAG_HEAD)) {
+    planner.PlanHead(*head);
+  }
+  if (body_started) {
+    planner.PlanBody(*body);
+  } else {
+    planner.FinishHead();
+  }
+  if (body != nullptr && (end == layout.body_tag_end || body_started)) {
+    TakeSectionAttributes(body->v.element, hooks, name, &attributes);
+  }
+  piece->body_begin += begin;
+  piece->body_end += begin;
+  return body_started;
+}
+
+void SectionPieces::State::PlanBodyPiece(std::size_t begin, std::size_t end,
+                                         const std::string& reopen,
+                                         SectionPlan* piece) {
+  // In the body, inside what the text before leaves open.
+  text = "<body>" + reopen;
+  std::size_t reopened = text.size();
+  text.append(html.substr(begin, end - begin));
+  ParsedHtml parsed(text);
+  const GumboNode& root = parsed.root();
+  *piece = SectionPlan();
+  piece->body_begin = reopened;
+  piece->body_end = text.size();
+  if (const GumboNode* body = ChildElement(root, GUMBO_TAG_BODY)) {
+    Planner planner(text, name, hooks, piece);
+    planner.ReadAsPiece(html, reopened, begin, base);
+    planner.PlanBody(*body);
+  }
+  piece->body_begin = begin;
+  piece->body_end = end;
+}
+
+SectionPieces::SectionPieces(std::string_view html, const std::string& name,
+                             SectionHooks& hooks, std::size_t piece_bytes)
+    : state_(std::make_unique<State>(html, name, hooks, piece_bytes,
+                                     FindDocumentLayout(html))) {}
+
+SectionPieces::~SectionPieces() = default;
+
+bool SectionPieces::Next(SectionPlan* piece) {
+  State& state = *state_;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::string reopen;
+  while (state.pieces.Next(&begin, &end, &reopen)) {
+    bool before_body = state.layout.body_tag_end == std::string_view::npos
+                           ? !state.body_started
+                           : end <= state.layout.body_tag_end;
+    if (!before_body) {
+      state.PlanBodyPiece(begin, end, reopen, piece);
+      return true;
+    }
+    if (state.PlanLeadingPiece(begin, end, piece)) return true;
+  }
+  return false;
+}
+
+const SectionAttributes& SectionPieces::attributes() const {
+  return state_->attributes;
+}
+
 std::vector<SectionEdit> PlanEmbeddedPictures(std::string_view html,
                                               const std::string& name,
                                               SectionHooks& hooks) {
@@ -667,6 +845,32 @@ std::vector<SectionEdit> PlanEmbeddedPictures(std::string_view html,
   ParsedHtml parsed(html);
   Planner(html, name, hooks, &plan, true).PlanBody(parsed.root());
   return plan.edits;
+}
+
+std::string FollowIdReferences(IdReferenceForm form, std::string_view value,
+                               const IdFinder& find) {
+  auto follow = [&find](std::string_view id) {
+    std::optional<std::string> found = find(id);
+    return found ? *found : std::string(id);
+  };
+  switch (form) {
+    case IdReferenceForm::kCss:
+      return FollowIdUrls(std::string(value), find);
+    case IdReferenceForm::kHash:
+      if (value.empty() || value[0] != '#') return std::string(value);
+      return "#" + follow(value.substr(1));
+    case IdReferenceForm::kList:
+      break;
+  }
+  std::string list;
+  std::size_t at = 0;
+  while (at < value.size()) {
+    std::size_t end = at;
+    while (end < value.size() && !IsHtmlSpace(value[end])) ++end;
+    if (end > at) list += follow(value.substr(at, end - at));
+    for (at = end; at < value.size() && IsHtmlSpace(value[at]); ++at) list += value[at];
+  }
+  return list;
 }
 
 std::string QuotedAttribute(std::string_view text) {

@@ -35,6 +35,7 @@
 #define LEAFWRIGHT_CONVERSION_COMPLETE_SECTION_REWRITER_H_
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,11 @@ struct SectionEdit {
     kEmbed,    // attribute [begin, end) becomes text="data:..." of file name
     kLink,     // attribute [begin, end) becomes text="#..." for name#fragment
     kEmbedUri, // bytes [begin, end) (a URL) become a data: URI of file name
+    // attribute [begin, end) (its bytes: kept) names ids of the document
+    // that it may define further on: text="..." once the document is done,
+    // from name (the value, any url()s marked) followed as form says; kept
+    // when that is fragment (its value as written)
+    kFollowIds,
   };
   Kind kind = Kind::kReplace;
   std::size_t begin = 0;
@@ -90,7 +96,24 @@ struct SectionEdit {
   std::string fragment;  // kLink: the fragment, empty for none
   // kEmbed, kEmbedUri: a file larger than this stays as it was; 0: any size.
   std::size_t largest = 0;
+  char form = 0;     // kFollowIds: an IdReferenceForm
+  std::string kept;  // kFollowIds: the attribute's bytes
 };
+
+// How an attribute names ids of its document.
+enum class IdReferenceForm : char {
+  kCss = 'c',   // url(#id) in CSS (a style attribute, SVG fill, ...)
+  kHash = 'h',  // "#id" (SVG href)
+  kList = 'l',  // "id id ..." (for, headers, aria-labelledby, ...)
+};
+
+// The id written for an id of the document; nothing when it has no element
+// with that id (the reference then stays as it is).
+using IdFinder = std::function<std::optional<std::string>(std::string_view id)>;
+
+// value with the ids it names, in the given form, followed through find.
+std::string FollowIdReferences(IdReferenceForm form, std::string_view value,
+                               const IdFinder& find);
 
 // The attributes that the section keeps of <html> and <body>, decoded.
 struct SectionAttributes {
@@ -118,6 +141,8 @@ class ParsedHtml {
   ParsedHtml& operator=(const ParsedHtml&) = delete;
 
   std::string_view html() const { return html_; }
+  // The bytes its tree takes.
+  std::size_t tree_bytes() const;
   // The document node's html element.
   const GumboInternalNode& root() const;
 
@@ -132,6 +157,47 @@ class ParsedHtml {
 // whose root-relative name is `name`.
 SectionPlan PlanSection(const ParsedHtml& document, const std::string& name,
                         SectionHooks& hooks);
+
+// Documents larger than this are planned a piece at a time (SectionPieces):
+// a parse tree takes up to some 80 times the bytes of its text.
+constexpr std::size_t kLargestWholeParse = 128 << 10;
+constexpr std::size_t kSectionPieceBytes = 128 << 10;
+
+// Plans the section of a document (UTF-8, no byte-order mark) that is too
+// large to be parsed whole, one piece (document_pieces.h) at a time: the
+// head, up to the body's start tag, for its style sheets, <base> and the
+// section's attributes; then the body, each piece parsed after the start
+// tags of the elements it is inside.  The section is the same as
+// PlanSection's, but that a reference to an id the document defines in a
+// later piece becomes a kFollowIds edit (filled in once the document is
+// done), and a <style> element's url(#id) follows only the ids defined up
+// to its piece.  Memory: one piece's tree and edits at a time.
+// How large a document may be to be parsed whole, and how large the pieces
+// of a larger one are (tests make them small).
+struct PieceLimits {
+  std::size_t largest_whole_parse = kLargestWholeParse;
+  std::size_t piece_bytes = kSectionPieceBytes;
+};
+
+class SectionPieces {
+ public:
+  // html must outlive the object.
+  SectionPieces(std::string_view html, const std::string& name,
+                SectionHooks& hooks, std::size_t piece_bytes = kSectionPieceBytes);
+  ~SectionPieces();
+  SectionPieces(const SectionPieces&) = delete;
+  SectionPieces& operator=(const SectionPieces&) = delete;
+
+  // The next piece of the body: [body_begin, body_end) of html, with its
+  // edits.  False when the body is done.  After the first call the
+  // section's attributes are known.
+  bool Next(SectionPlan* piece);
+  const SectionAttributes& attributes() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // The edits that carry the pictures of a whole HTML text (and the url()s of
 // its style attributes) inside it, found as PlanSection finds them; nothing
