@@ -1,5 +1,7 @@
 // SHA-1 (FIPS 180-4) of a text: the digest that the IDPF font obfuscation
-// takes as its key.  It is used for nothing that must resist an attacker.
+// takes as its key, and what tells style sheets of the same text apart from
+// others (a crafted collision would cost far more than making one sheet
+// stand for another is worth).
 
 #ifndef LEAFWRIGHT_CONVERSION_BOOK_SHA1_H_
 #define LEAFWRIGHT_CONVERSION_BOOK_SHA1_H_

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "conversion/book/sha1.h"
 #include "conversion/book/text_encoding.h"
 #include "conversion/complete/css_scope.h"
 #include "conversion/complete/css_urls.h"
@@ -293,14 +294,20 @@ std::optional<std::string> BookStyles::FileUri(const std::string& name, int dept
 std::uint32_t BookStyles::Gather(const Reading& reading, std::string_view media,
                                  const std::string& wrapper, int blocks,
                                  bool* is_new) {
+  // Two sheets are one when their texts and conditions are: known by a
+  // digest that no book can make two texts share by chance, and none
+  // cheaply on purpose.
   std::string key = std::string(media) + '\0' + wrapper + '\0';
   for (const Reading::Import& import : reading.imports) {
     key += import.name + '\0' + import.wrapper + '\0';
   }
-  std::size_t hash = std::hash<std::string>()(key) ^
-                     (std::hash<std::string>()(reading.css) * 0x9E3779B97F4A7C15ull);
-  auto gathered =
-      texts_gathered_.emplace(hash, static_cast<std::uint32_t>(sheets_.size()));
+  key += std::to_string(reading.css.size()) + '\0';
+  Sha1Digest key_digest = Sha1(key);
+  Sha1Digest css_digest = Sha1(reading.css);
+  std::string digest(reinterpret_cast<const char*>(key_digest.data()), key_digest.size());
+  digest.append(reinterpret_cast<const char*>(css_digest.data()), css_digest.size());
+  auto gathered = texts_gathered_.emplace(std::move(digest),
+                                          static_cast<std::uint32_t>(sheets_.size()));
   *is_new = gathered.second;
   if (!gathered.second) return gathered.first->second;
   Sheet sheet;

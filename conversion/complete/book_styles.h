@@ -123,7 +123,8 @@ class BookStyles {
   Spool spool_;
   // name, media -> the sheet, kUnreadable or kBeingRead
   std::unordered_map<std::string, std::uint32_t> sheets_read_;
-  std::unordered_map<std::uint64_t, std::uint32_t> texts_gathered_;
+  // the SHA-1 of a sheet's text and conditions -> the sheet
+  std::unordered_map<std::string, std::uint32_t> texts_gathered_;
   std::vector<Sheet> sheets_;
   std::vector<std::uint32_t> order_;  // in the head: imports before importers
   std::size_t section_ = 0;
