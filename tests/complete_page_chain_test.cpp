@@ -106,6 +106,27 @@ TEST(CompletePageChainTest, ALongChainIsEmbeddedPieceByPiece) {
   EXPECT_TRUE(SameBytes(CompleteOf(plain), complete));
 }
 
+TEST(CompletePageChainTest, ALongCellIsEmbeddedPieceByPieceBetweenTags) {
+  TempDir book;
+  TempDir out;
+  CopySampleChain(book);
+  // One cell of megabytes of small elements, with a picture every
+  // thousand of them: no cell ends where a piece could.
+  std::string cell = "<tr>\n  <td><font size=\"3\">";
+  for (int i = 0; i < 200000; ++i) {
+    cell += "<i>x</i> ";
+    if (i % 1000 == 999) cell += "<img src=\"leaf.svg\" alt=\"leaf\"> ";
+  }
+  cell += "</font></td>\n</tr>\n";
+  std::string last = SampleChainFile("page3.html");
+  last.insert(last.rfind("</table>"), cell);
+  WriteBytes(book / "page3.html", last);
+  std::string plain = Join(book, out, "plain.html", false);
+  ASSERT_GT(plain.size(), 3u << 19);  // 1.5 MB in one cell: many pieces
+  std::string complete = Join(book, out, "complete.html", true);
+  EXPECT_TRUE(SameBytes(CompleteOf(plain), complete));
+}
+
 TEST(CompletePageChainTest, AWrongFormatChainSaysSoAndLeavesNothing) {
   TempDir book;
   TempDir out;

@@ -7,6 +7,7 @@
 #include "conversion/book/book_source.h"
 #include "conversion/complete/book_styles.h"
 #include "conversion/complete/complete_book.h"
+#include "conversion/complete/document_pieces.h"
 #include "conversion/complete/section_rewriter.h"
 #include "conversion/files/spool.h"
 
@@ -14,7 +15,7 @@ namespace leafwright {
 namespace {
 
 // Pieces of the joined chain are cut after this many bytes, at a cell's end.
-constexpr std::size_t kPieceSize = 1 << 20;
+constexpr std::size_t kPieceSize = kSectionPieceBytes;
 const std::string_view kCellEnd = "</p>\n<p>";
 
 // Passes every message on but the success message, which is given once the
@@ -94,8 +95,15 @@ void EmbedPictures(Spool& joined, const BookContext& book, TextFile& output) {
     if (more) {
       if (pending.size() < kPieceSize) continue;
       std::size_t cell_end = pending.rfind(kCellEnd);
-      if (cell_end == std::string::npos) continue;
-      cut = cell_end + kCellEnd.size();
+      if (cell_end != std::string::npos) {
+        cut = cell_end + kCellEnd.size();
+      } else {
+        // A page's text without a cell's end: cut at a tag's start.
+        std::size_t begin = 0;
+        std::string reopen;
+        DocumentPieces(pending, 0, pending.size(), kPieceSize).Next(&begin, &cut, &reopen);
+        if (cut == pending.size()) continue;
+      }
     }
     std::string_view piece(pending.data(), cut);
     std::vector<SectionEdit> edits =
