@@ -2,11 +2,20 @@
 // document c1.xhtml of a fixed package, converted into the complete book.
 // The package's second document links into the first, and a style sheet and
 // a picture stand beside them for the first one to name.
+//
+// The same bytes are then planned as a document too large to be parsed
+// whole, in pieces of 16 to 4096 bytes (the first byte chooses): the pieces
+// must follow each other, and each edit must lie in its piece.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "conversion/complete/parse_ahead.h"
+#include "conversion/complete/section_rewriter.h"
 #include "fuzz/fuzz_book.h"
 
 namespace {
@@ -41,6 +50,46 @@ const std::string kPicture =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
     "<rect width=\"8\" height=\"8\" fill=\"green\"/></svg>\n";
 
+// What the pieces ask of the book: ids renamed, every document the book's.
+class PieceHooks : public leafwright::SectionHooks {
+ public:
+  std::string TakeId(std::string_view id) override { return "x-" + std::string(id); }
+  bool IsBookDocument(const std::string&) override { return true; }
+  bool AddStyleSheet(const std::string&, std::string_view) override { return false; }
+  void AddStyleText(std::string_view, std::string_view, const std::string&) override {}
+  std::string EmbedCssUrls(std::string_view css, const std::string&) override {
+    return std::string(css);
+  }
+};
+
+void Fail(const char* what, std::size_t a, std::size_t b) {
+  std::fprintf(stderr, "pieces: %s (%zu, %zu)\n", what, a, b);
+  std::abort();
+}
+
+void PlanInPieces(const std::uint8_t* data, std::size_t size) {
+  std::size_t piece_bytes = std::size_t{16} << (size > 0 ? data[0] % 9 : 0);
+  std::unique_ptr<leafwright::ParsedDocument> document = leafwright::ParseDocument(
+      leafwright::fuzz::BytesOf(data, size), /*xhtml=*/true, /*largest_parse=*/0);
+  PieceHooks hooks;
+  leafwright::SectionPieces pieces(document->html, "c1.xhtml", hooks, piece_bytes);
+  leafwright::SectionPlan piece;
+  std::size_t written = 0;
+  while (pieces.Next(&piece)) {
+    if (piece.body_begin < written || piece.body_end < piece.body_begin ||
+        piece.body_end > document->html.size()) {
+      Fail("piece out of order", piece.body_begin, piece.body_end);
+    }
+    for (const leafwright::SectionEdit& edit : piece.edits) {
+      if (edit.begin < piece.body_begin || edit.end < edit.begin ||
+          edit.end > piece.body_end) {
+        Fail("edit outside its piece", edit.begin, edit.end);
+      }
+    }
+    written = piece.body_end;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -52,5 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
        {"style.css", kStyleSheet},
        {"images/leaf.svg", kPicture}},
       "book.opf", /*complete=*/true);
+  PlanInPieces(data, size);
   return 0;
 }
