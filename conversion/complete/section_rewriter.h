@@ -163,6 +163,13 @@ SectionPlan PlanSection(const ParsedHtml& document, const std::string& name,
 constexpr std::size_t kLargestWholeParse = 128 << 10;
 constexpr std::size_t kSectionPieceBytes = 128 << 10;
 
+// How large a document may be to be parsed whole, and how large the pieces
+// of a larger one are (tests make them small).
+struct PieceLimits {
+  std::size_t largest_whole_parse = kLargestWholeParse;
+  std::size_t piece_bytes = kSectionPieceBytes;
+};
+
 // Plans the section of a document (UTF-8, no byte-order mark) that is too
 // large to be parsed whole, one piece (document_pieces.h) at a time: the
 // head, up to the body's start tag, for its style sheets, <base> and the
@@ -172,13 +179,6 @@ constexpr std::size_t kSectionPieceBytes = 128 << 10;
 // later piece becomes a kFollowIds edit (filled in once the document is
 // done), and a <style> element's url(#id) follows only the ids defined up
 // to its piece.  Memory: one piece's tree and edits at a time.
-// How large a document may be to be parsed whole, and how large the pieces
-// of a larger one are (tests make them small).
-struct PieceLimits {
-  std::size_t largest_whole_parse = kLargestWholeParse;
-  std::size_t piece_bytes = kSectionPieceBytes;
-};
-
 class SectionPieces {
  public:
   // html must outlive the object.
