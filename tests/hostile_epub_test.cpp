@@ -78,6 +78,18 @@ ProgramResult ConvertEpubWithFigures(const TempDir& dir, const std::string& row)
   return result;
 }
 
+// A book joined: success said, nothing on standard error, and only the
+// EPUB and the joined book in the folder.
+void ExpectJoinedAlone(const ProgramResult& result, const TempDir& dir) {
+  EXPECT_EQ(0, result.end_signal);
+  EXPECT_EQ(0, result.exit_status) << result.standard_error;
+  EXPECT_EQ("Successfully make file " + dir / "out.html" + "\n",
+            result.standard_output);
+  EXPECT_EQ("", result.standard_error);
+  EXPECT_EQ((std::vector<std::string>{"book.epub", "out.html"}),
+            ListFolder(dir.path()));
+}
+
 // Under AddressSanitizer every allocation carries shadow memory and freed
 // memory waits in quarantine, so the bound holds for the ordinary build
 // only; the sanitizer build records the figure.
@@ -134,8 +146,9 @@ TEST(HostileEpubTest, AHundredThousandNestedDivsConvertWithTheirText) {
   WriteZip(dir / "book.epub", {{"META-INF/container.xml", kContainer},
                                {"OEBPS/content.opf", PackageOf({"c.xhtml"})},
                                {"OEBPS/c.xhtml", chapter}});
-  ProgramResult result = ConvertEpub(dir);
+  ProgramResult result = ConvertEpubWithFigures(dir, "100,000 nested divs");
   ASSERT_EQ(0, result.exit_status) << result.standard_error;
+  ExpectJoinedAlone(result, dir);
   std::string book = ReadBytes(dir / "out.html");
   // Every character of text arrives, however many tags were left out.
   std::size_t letters = 0;
@@ -153,9 +166,7 @@ std::string ConvertOneChapter(const TempDir& dir, const std::string& chapter,
                                {"OEBPS/content.opf", PackageOf({"c.xhtml"})},
                                {"OEBPS/c.xhtml", chapter}});
   *result = ConvertEpubWithFigures(dir, row);
-  EXPECT_EQ(0, result->exit_status) << result->standard_error;
-  EXPECT_EQ((std::vector<std::string>{"book.epub", "out.html"}),
-            ListFolder(dir.path()));
+  ExpectJoinedAlone(*result, dir);
   return ReadBytes(dir / "out.html");
 }
 
@@ -199,10 +210,7 @@ TEST(HostileEpubTest, FourThirtyMegabyteChaptersOfSmallElementsStayWithinMemory)
   WriteZip(dir / "book.epub", members);
   ProgramResult result = ConvertEpubWithFigures(dir, "four 30 MB chapters of <i>x</i>");
   ASSERT_EQ(0, result.exit_status) << result.standard_error;
-  EXPECT_EQ("Successfully make file " + dir / "out.html" + "\n",
-            result.standard_output);
-  EXPECT_EQ((std::vector<std::string>{"book.epub", "out.html"}),
-            ListFolder(dir.path()));
+  ExpectJoinedAlone(result, dir);
   // Each chapter's text whole, in its own section.
   std::string book = ReadBytes(dir / "out.html");
   std::string body = chapter.substr(12, chapter.size() - 12 - 14);
@@ -260,9 +268,7 @@ TEST(HostileEpubTest, ALargeSheetImportedByManyDocumentsIsEmbeddedOnce) {
   WriteZip(dir / "book.epub", members);
   ProgramResult result = ConvertEpubWithFigures(dir, "30 MB sheet imported by 300");
   ASSERT_EQ(0, result.exit_status) << result.standard_error;
-  EXPECT_EQ("", result.standard_error);
-  EXPECT_EQ((std::vector<std::string>{"book.epub", "out.html"}),
-            ListFolder(dir.path()));
+  ExpectJoinedAlone(result, dir);
   std::string book = ReadBytes(dir / "out.html");
   EXPECT_EQ(1u, CountOf(book, "#first-rule{}"));
   EXPECT_LT(book.size(), sheet.size() + (1u << 20));
@@ -292,8 +298,7 @@ TEST(HostileEpubTest, SheetsThatEachImportTheNextEightAreEachEmbeddedOnce) {
   WriteZip(dir / "book.epub", members);
   ProgramResult result = ConvertEpubWithFigures(dir, "imports fanning out by 8");
   ASSERT_EQ(0, result.exit_status) << result.standard_error;
-  EXPECT_EQ((std::vector<std::string>{"book.epub", "out.html"}),
-            ListFolder(dir.path()));
+  ExpectJoinedAlone(result, dir);
   std::string book = ReadBytes(dir / "out.html");
   for (int i = 0; i < sheets; ++i) {
     EXPECT_EQ(1u, CountOf(book, "#rule-" + std::to_string(i) + "{}")) << i;
@@ -328,8 +333,7 @@ TEST(HostileEpubTest, ASheetNamingOnePictureTwentyThousandTimesStaysWithinMemory
             {"OEBPS/p.png", NoisePicture()}});
   ProgramResult result = ConvertEpubWithFigures(dir, "20,000 url()s of one picture");
   ASSERT_EQ(0, result.exit_status) << result.standard_error;
-  EXPECT_EQ((std::vector<std::string>{"book.epub", "out.html"}),
-            ListFolder(dir.path()));
+  ExpectJoinedAlone(result, dir);
   // Every url() is the picture's data: URI, as the declarations need it.
   const std::size_t uri = std::string("data:image/png;base64,").size() +
                           ((64u << 10) + 2) / 3 * 4;
@@ -351,8 +355,7 @@ TEST(HostileEpubTest, TwentyThousandStyleAttributesNamingOnePictureAreWrittenAsM
             {"OEBPS/p.png", NoisePicture()}});
   ProgramResult result = ConvertEpubWithFigures(dir, "20,000 style attributes");
   ASSERT_EQ(0, result.exit_status) << result.standard_error;
-  EXPECT_EQ((std::vector<std::string>{"book.epub", "out.html"}),
-            ListFolder(dir.path()));
+  ExpectJoinedAlone(result, dir);
   const std::size_t uri = std::string("data:image/png;base64,").size() +
                           ((64u << 10) + 2) / 3 * 4;
   EXPECT_GT(FileSizeOf(dir / "out.html"), (uses + 1) * uri);
@@ -374,6 +377,10 @@ TEST(HostileEpubTest, ASymlinkOutOfAnUnpackedBookIsNotEmbedded) {
       RunProgram({ConvertToolPath(), "--complete", "-o", dir / "out.html",
                   dir / "book/OEBPS/content.opf"});
   ASSERT_EQ(0, result.exit_status) << result.standard_error;
+  EXPECT_EQ("Successfully make file " + dir / "out.html" + "\n",
+            result.standard_output);
+  EXPECT_EQ((std::vector<std::string>{"book", "out.html"}), ListFolder(dir.path()));
+  ExpectWithinMemory(result, 100);
   std::string book = ReadBytes(dir / "out.html");
   EXPECT_NE(std::string::npos, book.find("src=\"images/cover.png\""));
   EXPECT_EQ(std::string::npos, book.find("root:"));
