@@ -202,9 +202,9 @@ class Planner {
  private:
   // A reference to ids of the document, changed once every id is known.
   struct IdReference {
-    enum class Form { kStyle, kCss, kHash, kList };
     const GumboAttribute* attribute;
-    Form form;
+    IdReferenceForm form;
+    bool style = false;  // a style attribute: its url()s are embedded too
   };
   // A <style> or a style sheet's <link>, handed to the hooks in order once
   // every id is known.
@@ -229,7 +229,6 @@ class Planner {
   void PlanSrcset(const GumboAttribute& attribute);
   void PlanStyleElements();
   void PlanIdReferences();
-  std::string IdReferenceValue(const IdReference& reference);
   std::optional<std::string> FollowId(std::string_view id);
   bool InBody(std::size_t offset) const {
     return offset >= plan_->body_begin && offset < plan_->body_end;
@@ -373,7 +372,7 @@ void Planner::PlanStyleElements() {
 }
 
 void Planner::PlanAttributes(const GumboElement& element) {
-  using Form = IdReference::Form;
+  using Form = IdReferenceForm;
   bool html = element.tag_namespace == GUMBO_NAMESPACE_HTML;
   bool svg = element.tag_namespace == GUMBO_NAMESPACE_SVG;
   // An <a> whose name and id agree is one target: both get the same id.
@@ -390,7 +389,7 @@ void Planner::PlanAttributes(const GumboElement& element) {
     if (name == "id") {
       if (new_id) PlanId(attribute, *new_id);
     } else if (name == "style") {
-      id_references_.push_back({&attribute, Form::kStyle});
+      id_references_.push_back({&attribute, Form::kCss, true});
     } else if (pictures_only_ && !(name == "src" || name == "poster" ||
                                    name == "background" || name == "href" ||
                                    name == "srcset" || name == "data")) {
@@ -502,47 +501,24 @@ std::optional<std::string> Planner::FollowId(std::string_view id) {
   return found;
 }
 
-std::string Planner::IdReferenceValue(const IdReference& reference) {
-  using Form = IdReference::Form;
-  std::string_view value = reference.attribute->value;
-  IdFinder find = [this](std::string_view id) { return FollowId(id); };
-  if (pictures_only_) {
-    // no ids followed
-    return reference.form == Form::kStyle ? hooks_.EmbedCssUrls(value, base_)
-                                          : std::string(value);
-  }
-  switch (reference.form) {
-    case Form::kStyle:
-      return FollowIdReferences(IdReferenceForm::kCss,
-                                hooks_.EmbedCssUrls(value, base_), find);
-    case Form::kCss:
-      return FollowIdReferences(IdReferenceForm::kCss, value, find);
-    case Form::kHash:
-      return FollowIdReferences(IdReferenceForm::kHash, value, find);
-    case Form::kList:
-      break;
-  }
-  return FollowIdReferences(IdReferenceForm::kList, value, find);
-}
-
 // Every id of the document is known now, or, in a piece, those so far: a
 // reference to one not yet met is followed once the document is done.
 void Planner::PlanIdReferences() {
+  IdFinder find = [this](std::string_view id) { return FollowId(id); };
   for (const IdReference& reference : id_references_) {
-    unknown_id_ = false;
-    std::string value = IdReferenceValue(reference);
     const GumboAttribute& attribute = *reference.attribute;
+    std::string to_follow = reference.style
+                                ? hooks_.EmbedCssUrls(attribute.value, base_)
+                                : std::string(attribute.value);
+    unknown_id_ = false;
+    std::string value = pictures_only_  // no ids followed
+                            ? to_follow
+                            : FollowIdReferences(reference.form, to_follow, find);
     if (unknown_id_ && defer_unknown_ids_) {
       SectionEdit edit = AttributeEdit(attribute, html_, SectionEdit::Kind::kFollowIds);
-      edit.name = reference.form == IdReference::Form::kStyle
-                      ? hooks_.EmbedCssUrls(attribute.value, base_)
-                      : std::string(attribute.value);
+      edit.name = std::move(to_follow);
       edit.fragment = attribute.value;
-      edit.form = static_cast<char>(reference.form == IdReference::Form::kHash
-                                        ? IdReferenceForm::kHash
-                                    : reference.form == IdReference::Form::kList
-                                        ? IdReferenceForm::kList
-                                        : IdReferenceForm::kCss);
+      edit.form = static_cast<char>(reference.form);
       edit.kept = std::string(html_.substr(edit.begin, edit.end - edit.begin));
       Add(std::move(edit));
     } else if (value != attribute.value) {
