@@ -363,6 +363,40 @@ TEST(HostileEpubTest, TwentyThousandStyleAttributesNamingOnePictureAreWrittenAsM
   ExpectWithinMemory(result, 64u << 10);
 }
 
+// Sheets that name the next sheet eight times from a picture's place, four
+// levels deep: each named sheet is a picture, its bytes as they are, so the
+// book holds each level once per reference instead of 8^4 copies of the
+// last.
+TEST(HostileEpubTest, SheetsNamingTheNextEightTimesAsPicturesAreEmbeddedAsTheyAre) {
+  TempDir dir;
+  ZipMembers members = {{"META-INF/container.xml", kContainer},
+                        {"OEBPS/content.opf", PackageOf({"c.xhtml"})},
+                        {"OEBPS/c.xhtml",
+                         "<html><head><link rel=\"stylesheet\" href=\"top.css\"/>"
+                         "</head><body>text</body></html>"}};
+  const std::vector<std::string> sheets = {"top", "l1", "l2", "l3"};
+  for (std::size_t level = 0; level < sheets.size(); ++level) {
+    std::string css;
+    for (int i = 0; i < 8; ++i) {
+      css += "p.r" + std::to_string(i) + "{background:url(l" +
+             std::to_string(level + 1) + ".css)}\n";
+    }
+    members.push_back({"OEBPS/" + sheets[level] + ".css", css});
+  }
+  const std::string last = Repeated("p{color:red}\n", 16000);
+  members.push_back({"OEBPS/l4.css", last});
+  WriteZip(dir / "book.epub", members);
+  ProgramResult result = ConvertEpubWithFigures(dir, "sheets naming sheets, 8 by 4");
+  ASSERT_EQ(0, result.exit_status) << result.standard_error;
+  ExpectJoinedAlone(result, dir);
+  std::string book = ReadBytes(dir / "out.html");
+  // top.css in the head names l1.css's bytes, which name l2.css as written
+  EXPECT_NE(std::string::npos, book.find("p.r7{background:url(\"data:text/css;base64,"));
+  EXPECT_EQ(std::string::npos, book.find("{color:red}"));
+  EXPECT_LT(book.size(), std::size_t{4} << 20);
+  ExpectWithinMemory(result, last.size());
+}
+
 TEST(HostileEpubTest, ASymlinkOutOfAnUnpackedBookIsNotEmbedded) {
   TempDir dir;
   WriteBytes(dir / "book/META-INF/container.xml", kContainer);

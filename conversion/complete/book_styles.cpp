@@ -15,9 +15,10 @@
 namespace leafwright {
 namespace {
 
-// How deep a sheet named by a plain url() (not an @import) has its own
-// url()s embedded; such a sheet is embedded whole where it is named.
-constexpr int kMaxEmbedDepth = 4;
+// How deep @imports are followed in a text whose url()s are embedded where
+// it stands (a page's style attribute): only those of the text itself.  A
+// sheet that such an imported sheet names is embedded as it is.
+constexpr int kMaxEmbedDepth = 1;
 // How many import conditions may wrap one sheet, and how long they may be;
 // an import beyond either is not followed.
 constexpr int kMaxWrapperBlocks = 8;
@@ -196,7 +197,7 @@ std::string BookStyles::MarkUrls(std::string_view css, const std::string& base) 
     if (CanMarkFile(file->name)) {
       uri = FileMark(file->name);
     } else {
-      std::optional<std::string> embedded = FileUri(file->name, 0);
+      std::optional<std::string> embedded = FileUri(file->name);
       if (!embedded) return std::nullopt;
       uri = std::move(*embedded);
     }
@@ -257,7 +258,7 @@ std::string BookStyles::EmbedUrls(std::string_view css, const std::string& base,
     std::optional<BookReference> file = ResolveBookReference(base, url);
     if (!file || file->name == base) return std::nullopt;
     std::optional<std::string> uri =
-        is_import ? std::nullopt : FileUri(file->name, depth);
+        is_import ? std::nullopt : FileUri(file->name);
     if (is_import && depth < kMaxEmbedDepth) {
       std::string bytes;
       if (source_.ReadWhole(file->name, &bytes) == 0) {
@@ -274,18 +275,15 @@ std::string BookStyles::EmbedUrls(std::string_view css, const std::string& base,
   });
 }
 
-// The data: URI of the file name; a style sheet with its own url()s
-// embedded.  Nothing when it cannot be read, or for a sheet embedded too deep.
-std::optional<std::string> BookStyles::FileUri(const std::string& name, int depth) {
+// The data: URI of the file name, its bytes as they are: a style sheet
+// named where a picture goes is a picture, whose own url()s are not
+// followed, so that no reference writes more than the file's own bytes.
+// Nothing when it cannot be read.
+std::optional<std::string> BookStyles::FileUri(const std::string& name) {
   if (const std::string* kept = uris_ ? uris_->Find(name) : nullptr) return *kept;
   std::string bytes;
   if (source_.ReadWhole(name, &bytes) != 0) return std::nullopt;
   std::string mime_type = MimeTypeOf(name, bytes);
-  if (mime_type == "text/css") {
-    if (depth >= kMaxEmbedDepth) return std::nullopt;
-    bytes = TextInUtf8(std::move(bytes), TextKind::kStyleSheet);
-    return DataUri("text/css", EmbedUrls(bytes, name, depth + 1));
-  }
   std::string uri = DataUri(mime_type, bytes);
   if (uris_) uris_->Keep(name, uri);
   return uri;
@@ -350,7 +348,7 @@ void BookStyles::WriteSheetText(TextFile& output, std::string_view css) {
       continue;
     }
     if (name != last_name) {
-      std::optional<std::string> uri = FileUri(name, 0);
+      std::optional<std::string> uri = FileUri(name);
       last_name = name;
       last_uri = uri ? std::move(*uri) : std::string();
       if (made_bytes + last_uri.size() <= kSheetUriBudget) {

@@ -16,6 +16,12 @@
 // sheet's budget), so a sheet that names one picture 100,000 times holds
 // the picture once in memory.  The sheets wait in an unnamed temporary file.
 //
+// A url() names a picture, whatever the file is: a style sheet named there
+// (background:url(more.css)) is embedded with its bytes as they are, its own
+// url()s not followed.  Only @imports bring sheets into the head, each once,
+// so the book's size stays within a fixed multiple of the book's own bytes
+// plus each picture's bytes once per reference.
+//
 // Each sheet counts the sections that use it (a sheet that a used sheet
 // imports is used too).  Whether every section does is known only when the
 // whole book has been seen, so the choice is made as the head is written: a
@@ -112,7 +118,7 @@ class BookStyles {
   bool Readable(const std::string& name);
   std::string EmbedUrls(std::string_view css, const std::string& base,
                         int depth);
-  std::optional<std::string> FileUri(const std::string& name, int depth);
+  std::optional<std::string> FileUri(const std::string& name);
   std::uint32_t Gather(const Reading& reading, std::string_view media,
                        const std::string& wrapper, int blocks, bool* is_new);
   void Use(std::uint32_t sheet);

@@ -45,8 +45,7 @@ std::string DataUri(std::string_view mime_type, std::string_view bytes);
 // same picture in every chapter), so that each is read and encoded once.  It
 // keeps no URI longer than kLargestUri and no more than kMaxBytes of them
 // in all; what does not fit is read again where it is used.  A style
-// sheet's URI is never kept: what it holds depends on where it is used
-// (inside another sheet its own url()s are embedded too).
+// sheet's URI is never kept: a sheet is read again where it is named.
 class DataUriCache {
  public:
   static constexpr std::size_t kLargestUri = 256 << 10;
