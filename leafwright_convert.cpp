@@ -75,11 +75,13 @@ class StreamReporter : public leafwright::Reporter {
   explicit StreamReporter(bool show_progress) : show_progress_(show_progress) {}
   ~StreamReporter() override { ClearProgress(); }
 
+  void ReportSuccess(const std::string& output_file_name) override {
+    ClearProgress();
+    std::cout << leafwright::SuccessMessage(output_file_name) << std::endl;
+  }
   void ReportMessage(const std::string& text) override {
     ClearProgress();
-    bool success = text.compare(0, leafwright::kSuccessMessage.size(),
-                                leafwright::kSuccessMessage) == 0;
-    (success ? std::cout : std::cerr) << text << std::endl;
+    std::cerr << text << std::endl;
   }
   void FatalStop(const std::string& text) override {
     ClearProgress();

@@ -18,7 +18,7 @@ std::string AuthorHeading(const BookContext& book) {
 ConversionOutcome ReportSuccess(TextFile& output, const BookContext& book,
                                 Reporter& reporter) {
   output.CloseText();
-  reporter.ReportMessage(kSuccessMessage + book.output_file_name);
+  reporter.ReportSuccess(book.output_file_name);
   return ConversionOutcome::kSucceeded;
 }
 

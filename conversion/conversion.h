@@ -36,8 +36,8 @@ struct ConversionRequest {
   bool complete = false;
 };
 
-// The messages that end a conversion normally.
-inline const std::string kSuccessMessage = "Successfully make file ";
+// The messages that end a conversion normally: the success message
+// (report.h, kSuccessMessage) and the wrong format.
 inline const std::string kWrongFormatMessage =
     "Selected file have wrong format!";
 

@@ -16,6 +16,11 @@ class ConversionRun::ThreadReporter : public Reporter {
  public:
   explicit ThreadReporter(ConversionRun& run) : run_(run) {}
 
+  void ReportSuccess(const std::string& output_file_name) override {
+    OnWindowThread([this, &output_file_name] {
+      run_.window_reporter_.ReportSuccess(output_file_name);
+    });
+  }
   void ReportMessage(const std::string& text) override {
     OnWindowThread([this, &text] { run_.window_reporter_.ReportMessage(text); });
   }

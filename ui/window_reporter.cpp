@@ -7,14 +7,13 @@ namespace leafwright {
 
 WindowReporter::WindowReporter(FrameDialogs& dialogs) : dialogs_(dialogs) {}
 
+void WindowReporter::ReportSuccess(const std::string& output_file_name) {
+  dialogs_.ShowSuccess(DisplayText(SuccessMessage(output_file_name)),
+                       DisplayText(output_file_name));
+}
+
 void WindowReporter::ReportMessage(const std::string& text) {
   const MessageLines lines = SplitReason(text);
-  if (lines.reason.empty() &&
-      lines.first.compare(0, kSuccessMessage.size(), kSuccessMessage) == 0) {
-    dialogs_.ShowSuccess(DisplayText(lines.first),
-                         DisplayText(lines.first.substr(kSuccessMessage.size())));
-    return;
-  }
   dialogs_.ShowMessage(DisplayText(lines.first), DisplayText(lines.reason));
 }
 

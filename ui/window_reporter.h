@@ -23,6 +23,7 @@ class WindowReporter : public Reporter {
  public:
   explicit WindowReporter(FrameDialogs& dialogs);
 
+  void ReportSuccess(const std::string& output_file_name) override;
   void ReportMessage(const std::string& text) override;
   void FatalStop(const std::string& text) override;
 

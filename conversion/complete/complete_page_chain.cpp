@@ -23,10 +23,9 @@ const std::string_view kCellEnd = "</p>\n<p>";
 class HoldingBackSuccess : public Reporter {
  public:
   explicit HoldingBackSuccess(Reporter& reporter) : reporter_(reporter) {}
+  void ReportSuccess(const std::string&) override {}
   void ReportMessage(const std::string& text) override {
-    if (text.compare(0, kSuccessMessage.size(), kSuccessMessage) != 0) {
-      reporter_.ReportMessage(text);
-    }
+    reporter_.ReportMessage(text);
   }
   void FatalStop(const std::string& text) override { reporter_.FatalStop(text); }
   void Progress(std::size_t done, std::size_t total,

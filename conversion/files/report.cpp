@@ -8,6 +8,10 @@ std::string WithReason(const std::string& first, const std::string& reason) {
   return reason.empty() ? first : first + "\n" + reason;
 }
 
+std::string SuccessMessage(const std::string& output_file_name) {
+  return kSuccessMessage + output_file_name;
+}
+
 MessageLines SplitReason(const std::string& message) {
   std::size_t end = message.find('\n');
   if (end == std::string::npos) return MessageLines{message, std::string()};

@@ -8,6 +8,12 @@
 // tests record them.  Every other file failure is an EInOutError
 // (text_file.h), which the caller of the conversion shows in an error box.
 //
+// A conversion that has written its book says so with ReportSuccess, a call
+// of its own, so that a reporter knows a success without reading the text:
+// the window offers to open the book, the command line prints it on
+// standard output.  Shown as a message, it is "Successfully make file "
+// followed by the output's name.
+//
 // A message may say why on a second line: its first line is the message as
 // it has always been (scripts and tests match it), then LF and the reason
 // ("Read-only file system", "not a zip archive").  The window shows the
@@ -45,9 +51,22 @@ struct MessageLines {
 };
 MessageLines SplitReason(const std::string& message);
 
+// The first words of the success message, which the output's name follows.
+inline const std::string kSuccessMessage = "Successfully make file ";
+
+// The success message for a book written to output_file_name.
+std::string SuccessMessage(const std::string& output_file_name);
+
 class Reporter {
  public:
   virtual ~Reporter() = default;
+
+  // The book has been written to output_file_name (and put in place).
+  // Shown, unless a reporter shows it otherwise, as the message
+  // SuccessMessage(output_file_name).
+  virtual void ReportSuccess(const std::string& output_file_name) {
+    ReportMessage(SuccessMessage(output_file_name));
+  }
 
   // Shows text exactly as given (no period added) and returns when the user
   // has taken note of it.
