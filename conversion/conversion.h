@@ -42,7 +42,6 @@ inline const std::string kWrongFormatMessage =
     "Selected file have wrong format!";
 
 // Reasons that the modes share, for a message's second line.
-inline const std::string kOutsideTheBook = "the name leaves the book's folder";
 inline const std::string kNoContentDocument =
     "the package lists no content document";
 inline const std::string kPackageTooLarge = "the package is larger than 16 MB";

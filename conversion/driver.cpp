@@ -9,6 +9,7 @@
 #include "conversion/complete/epub.h"
 #include "conversion/files/text_file.h"
 #include "conversion/plain/package.h"
+#include "conversion/plain/book_frame.h"
 #include "conversion/plain/page_chain.h"
 
 namespace leafwright {
@@ -105,8 +106,9 @@ ConversionOutcome RunConversion(const ConversionRequest& request,
   switch (kind) {
     case BookKind::kPageChain:
       if (book.complete) {
-        return ConvertCompletePageChain(input, output, book, reporter,
-                                        ConvertPageChain);
+        return ConvertCompletePageChain(
+            input, output, book, reporter,
+            PageChainFrame{PageChainHeader(book), kBookFooter});
       }
       return ConvertPageChain(input, output, book, reporter);
     case BookKind::kPackage:

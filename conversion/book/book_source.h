@@ -24,6 +24,10 @@ namespace leafwright {
 // only this far, if at all: it cannot be opened either way.
 constexpr std::size_t kLongestBookName = 4096;
 
+// The reason a name is refused when it leaves the book's folder (by ".." or
+// as an absolute path), for a fatal message's second line.
+inline const std::string kOutsideTheBook = "the name leaves the book's folder";
+
 // The largest file of a book that is read: a file above it fails with 5.
 constexpr std::size_t kMaxBookFileSize = 32u << 20;
 

@@ -1,42 +1,24 @@
 #include "conversion/complete/complete_page_chain.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "conversion/book/book_source.h"
+#include "conversion/book/page_chain_reader.h"
 #include "conversion/complete/book_styles.h"
 #include "conversion/complete/complete_book.h"
 #include "conversion/complete/document_pieces.h"
 #include "conversion/complete/section_rewriter.h"
-#include "conversion/files/spool.h"
 
 namespace leafwright {
 namespace {
 
-// Pieces of the joined chain are cut after this many bytes, at a cell's end.
+// Pieces of the joined chain are cut at a cell's end once they hold this many
+// bytes; a cell larger than that is cut at a tag's start.
 constexpr std::size_t kPieceSize = kSectionPieceBytes;
-const std::string_view kCellEnd = "</p>\n<p>";
-
-// Passes every message on but the success message, which is given once the
-// pictures are in.
-class HoldingBackSuccess : public Reporter {
- public:
-  explicit HoldingBackSuccess(Reporter& reporter) : reporter_(reporter) {}
-  void ReportSuccess(const std::string&) override {}
-  void ReportMessage(const std::string& text) override {
-    reporter_.ReportMessage(text);
-  }
-  void FatalStop(const std::string& text) override { reporter_.FatalStop(text); }
-  void Progress(std::size_t done, std::size_t total,
-                std::uint64_t bytes) override {
-    reporter_.Progress(done, total, bytes);
-  }
-  bool CancelRequested() override { return reporter_.CancelRequested(); }
-
- private:
-  Reporter& reporter_;
-};
 
 // What embedding the pictures of a page chain asks of the book: its files
 // are in its folder; there are no documents and no ids to change.
@@ -75,67 +57,98 @@ std::size_t PolicyPlace(std::string_view piece,
   return at;
 }
 
-// Writes the joined chain from the spool to output, its pictures embedded.
-void EmbedPictures(Spool& joined, const BookContext& book, TextFile& output) {
-  FolderBookSource source(book.book_folder);
-  PictureHooks hooks(source, FolderOf(book.output_file_name));
-  TextSink write = [&output](std::string_view bytes) { output.WriteText(bytes); };
-  auto no_links = [](const SectionEdit&) {};
-  joined.Rewind();
-  std::string pending;
-  bool policy_written = false;
-  char buffer[1 << 16];
-  bool more = true;
-  while (more) {
-    std::size_t count = joined.Read(buffer, sizeof buffer);
-    more = count > 0;
-    pending.append(buffer, count);
-    std::size_t cut = pending.size();
-    if (more) {
-      if (pending.size() < kPieceSize) continue;
-      std::size_t cell_end = pending.rfind(kCellEnd);
-      if (cell_end != std::string::npos) {
-        cut = cell_end + kCellEnd.size();
-      } else {
-        // A page's text without a cell's end: cut at a tag's start.
-        std::size_t begin = 0;
-        std::string reopen;
-        DocumentPieces(pending, 0, pending.size(), kPieceSize).Next(&begin, &cut, &reopen);
-        if (cut == pending.size()) continue;
-      }
+// The joined chain, header, cells and footer, written to the output with
+// its pictures embedded, a piece at a time.
+class PictureCells : public PageChainCells {
+ public:
+  PictureCells(const BookContext& book, TextFile& output, Reporter& reporter)
+      : source_(book.book_folder),
+        hooks_(source_, FolderOf(book.output_file_name)),
+        output_(output),
+        reporter_(reporter) {}
+
+  void Write(std::string_view text) override {
+    pending_.append(text.data(), text.size());
+    given_ += text.size();
+    if (pending_.size() < next_cut_) return;
+    // A cell larger than a piece: cut at the last cell's end, or else at a
+    // tag's start; with neither, wait for more.
+    std::size_t cut = cell_end_;
+    if (cut == 0) {
+      std::size_t begin = 0;
+      std::string reopen;
+      DocumentPieces(pending_, 0, pending_.size(), kPieceSize)
+          .Next(&begin, &cut, &reopen);
+      if (cut == pending_.size()) cut = 0;
     }
-    std::string_view piece(pending.data(), cut);
+    if (cut > 0) {
+      WritePiece(cut);
+    } else {
+      next_cut_ = pending_.size() + kPieceSize;
+    }
+  }
+  void CellEnded() override {
+    cell_end_ = pending_.size();
+    if (pending_.size() >= kPieceSize) WritePiece(pending_.size());
+  }
+  void PageDone(std::size_t pages) override {
+    // the bytes of the chain so far, as the page chain mode counts them
+    ReportProgress(reporter_, pages, 0, given_);
+  }
+  // Writes what waits.
+  void Finish() {
+    if (!pending_.empty() || !policy_written_) WritePiece(pending_.size());
+  }
+
+ private:
+  // Writes pending_[0, cut) with its pictures embedded.
+  void WritePiece(std::size_t cut) {
+    TextSink write = [this](std::string_view bytes) { output_.WriteText(bytes); };
+    std::string_view piece(pending_.data(), cut);
     std::vector<SectionEdit> edits =
-        PlanEmbeddedPictures(piece, std::string(), hooks);
+        PlanEmbeddedPictures(piece, std::string(), hooks_);
     std::size_t begin = 0;
-    if (!policy_written) {
+    if (!policy_written_) {
       // The header's head, which holds no picture, opens with the policy.
       begin = PolicyPlace(piece, edits);
       write(piece.substr(0, begin));
       write(kContentPolicyRow);
-      policy_written = true;
+      policy_written_ = true;
     }
-    WriteEditedText(source, piece, begin, piece.size(), edits, write, no_links);
-    pending.erase(0, cut);
+    WriteEditedText(source_, piece, begin, piece.size(), edits, write,
+                    [](const SectionEdit&) {});
+    pending_.erase(0, cut);
+    cell_end_ = 0;
+    next_cut_ = 2 * kPieceSize;
   }
-}
+
+  FolderBookSource source_;
+  PictureHooks hooks_;
+  TextFile& output_;
+  Reporter& reporter_;
+  std::string pending_;
+  std::uint64_t given_ = 0;  // bytes given by Write
+  std::size_t cell_end_ = 0;  // in pending_, 0 when no cell ended there
+  // A piece without a cell's end is cut once pending_ holds this many bytes.
+  std::size_t next_cut_ = 2 * kPieceSize;
+  bool policy_written_ = false;
+};
 
 }  // namespace
 
 ConversionOutcome ConvertCompletePageChain(TextFile& input, TextFile& output,
                                            const BookContext& book,
                                            Reporter& reporter,
-                                           const PageChainJoiner& join_chain) {
-  Spool joined(FolderOf(book.output_file_name));
-  TextFile chain(joined.ReopenPath());
-  if (int status = chain.OpenWrite()) throw EInOutError(status);
-  HoldingBackSuccess holding_back(reporter);
-  ConversionOutcome outcome = join_chain(input, chain, book, holding_back);
-  if (outcome != ConversionOutcome::kSucceeded) {
-    output.Discard();
-    return outcome;
+                                           const PageChainFrame& frame) {
+  PictureCells cells(book, output, reporter);
+  cells.Write(frame.header);
+  std::optional<std::string> wrong_format =
+      ReadPageChain(input, book.book_folder, cells);
+  if (wrong_format) {
+    return RejectWrongFormat(input, output, reporter, *wrong_format);
   }
-  EmbedPictures(joined, book, output);
+  cells.Write(frame.footer);
+  cells.Finish();
   return ReportSuccess(output, book, reporter);
 }
 

@@ -1,18 +1,18 @@
 // A page chain joined as the complete book: the joined book that the page
-// chain mode gives (plain/page_chain.h, handed in by the driver), with its
-// pictures carried inside as data: URIs, so that it works wherever it is
-// saved, and the complete book's content policy (complete_book.h) opening
-// its head.  Everything else is as the page chain writes it.
+// chain mode gives (plain/page_chain.h), with its pictures carried inside as
+// data: URIs, so that it works wherever it is saved, and the complete book's
+// content policy (complete_book.h) opening its head.  Everything else is as
+// the page chain mode writes it.
 //
-// The chain is first joined into an unnamed temporary file beside the
-// output; its pictures, whose names are relative to the book's folder, are
-// then embedded piece by piece (a piece ends after a cell's "</p>" LF "<p>"),
-// so that memory stays flat however long the chain is.
+// The cells come from the chain's reader (page_chain_reader.h) as the plain
+// mode has them; they wait until some 128 KB have gathered, then that piece
+// (ending at a cell's end) has its pictures embedded, so that memory stays
+// flat however long the chain is.
 
 #ifndef LEAFWRIGHT_CONVERSION_COMPLETE_COMPLETE_PAGE_CHAIN_H_
 #define LEAFWRIGHT_CONVERSION_COMPLETE_COMPLETE_PAGE_CHAIN_H_
 
-#include <functional>
+#include <string>
 
 #include "conversion/conversion.h"
 #include "conversion/files/report.h"
@@ -20,17 +20,19 @@
 
 namespace leafwright {
 
-// Joins a page chain as the plain joined book: the page chain mode, which the
-// caller (the driver) hands in, so that this mode never calls another.
-using PageChainJoiner = std::function<ConversionOutcome(
-    TextFile& input, TextFile& output, const BookContext& book,
-    Reporter& reporter)>;
+// What the plain page chain mode writes before and after the cells, which
+// the caller (the driver) hands in, so that this mode never calls another.
+struct PageChainFrame {
+  std::string header;
+  std::string footer;
+};
 
-// As join_chain: the same messages, outcomes and failures.
+// As the page chain mode (plain/page_chain.h): the same messages, outcomes
+// and failures.
 ConversionOutcome ConvertCompletePageChain(TextFile& input, TextFile& output,
                                            const BookContext& book,
                                            Reporter& reporter,
-                                           const PageChainJoiner& join_chain);
+                                           const PageChainFrame& frame);
 
 }  // namespace leafwright
 
