@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "conversion/complete/complete_book.h"
+#include "conversion/complete/complete_package.h"
 #include "conversion/complete/complete_page_chain.h"
 #include "conversion/complete/epub.h"
 #include "conversion/files/text_file.h"

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "conversion/complete/parse_ahead.h"
-#include "conversion/complete/section_rewriter.h"
+#include "conversion/complete/section_pieces.h"
 #include "fuzz/fuzz_book.h"
 
 namespace {

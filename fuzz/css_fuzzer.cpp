@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/complete/css_scope.h"
-#include "conversion/complete/css_tokens.h"
-#include "conversion/complete/css_urls.h"
+#include "conversion/complete/css/css_scope.h"
+#include "conversion/complete/css/css_tokens.h"
+#include "conversion/complete/css/css_urls.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/complete/section_rewriter.h"
+#include "conversion/complete/section_pieces.h"
 #include "conversion/driver.h"
 #include "tests/test_support.h"
 

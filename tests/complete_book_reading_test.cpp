@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "conversion/complete/section_rewriter.h"
+#include "conversion/complete/html/attribute_vocabulary.h"
 #include "tests/complete_book_fixture.h"
 #include "tests/test_support.h"
 

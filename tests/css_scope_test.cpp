@@ -1,4 +1,4 @@
-#include "conversion/complete/css_scope.h"
+#include "conversion/complete/css/css_scope.h"
 
 #include <string>
 

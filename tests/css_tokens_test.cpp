@@ -1,4 +1,4 @@
-#include "conversion/complete/css_tokens.h"
+#include "conversion/complete/css/css_tokens.h"
 
 #include <string>
 #include <vector>

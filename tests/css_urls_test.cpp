@@ -1,4 +1,4 @@
-#include "conversion/complete/css_urls.h"
+#include "conversion/complete/css/css_urls.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "conversion/complete/markup_bounds.h"
+#include "conversion/complete/html/markup_bounds.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/complete/document_pieces.h"
-#include "conversion/complete/section_rewriter.h"
+#include "conversion/complete/html/document_pieces.h"
+#include "conversion/complete/section_pieces.h"
 #include "tests/complete_book_fixture.h"
 #include "tests/test_support.h"
 

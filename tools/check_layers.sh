@@ -6,7 +6,8 @@
 #   plain/     files/, book/, and the shared types in conversion/conversion.h
 #   complete/  files/, book/, and conversion/conversion.h
 #   conversion/ (the driver)  everything
-# plain/ and complete/ are side by side: neither includes the other.
+# plain/ and complete/ are side by side: neither includes the other.  A
+# sub-folder (complete/html/, complete/css/) is part of its folder's layer.
 # Usage: check_layers.sh [SOURCE_DIR]
 cd "${1:-$(dirname "$0")/..}" || exit 2
 
@@ -23,8 +24,7 @@ allowed() {  # allowed LAYER INCLUDED_PATH
 }
 
 status=0
-for file in conversion/*.h conversion/*.cpp conversion/*/*.h conversion/*/*.cpp; do
-  [ -f "$file" ] || continue
+for file in $(find conversion -type f \( -name '*.h' -o -name '*.cpp' \) | sort); do
   case "$file" in
     conversion/*/*) layer=$(echo "$file" | cut -d/ -f2) ;;
     *) layer=top ;;

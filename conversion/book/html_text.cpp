@@ -26,4 +26,8 @@ std::string EscapeHtml(std::string_view text) {
   return escaped;
 }
 
+std::string QuotedAttribute(std::string_view text) {
+  return "\"" + EscapeHtml(text) + "\"";
+}
+
 }  // namespace leafwright

@@ -13,6 +13,10 @@ namespace leafwright {
 // and "&quot;"; every other byte unchanged.
 std::string EscapeHtml(std::string_view text);
 
+// Writes text as a double-quoted attribute value: "&" and '"' (and "<", ">")
+// as character references.
+std::string QuotedAttribute(std::string_view text);
+
 }  // namespace leafwright
 
 #endif  // LEAFWRIGHT_CONVERSION_BOOK_HTML_TEXT_H_

@@ -1,90 +1,25 @@
 #include "conversion/complete/complete_book.h"
 
-#include <cstring>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
-#include "conversion/book/book_encryption.h"
-#include "conversion/book/book_kind.h"
 #include "conversion/book/html_text.h"
-#include "conversion/book/package_text.h"
-#include "conversion/book/spine_documents.h"
 #include "conversion/book/text_encoding.h"
 #include "conversion/complete/book_ids.h"
-#include "conversion/complete/book_styles.h"
+#include "conversion/complete/css/book_styles.h"
 #include "conversion/complete/data_uri.h"
+#include "conversion/complete/edited_text.h"
+#include "conversion/complete/html/xhtml_reading.h"
 #include "conversion/complete/parse_ahead.h"
-#include "conversion/complete/section_rewriter.h"
+#include "conversion/complete/pending_records.h"
+#include "conversion/complete/section_plan.h"
 #include "conversion/complete/table_of_contents.h"
-#include "conversion/complete/xhtml_reading.h"
 #include "conversion/files/spool.h"
 
 namespace leafwright {
 namespace {
-
-// What waits for the whole book: it goes at `offset` of the sections'
-// spool.  A link to a later document (target, fragment); the class of a
-// section (target: the section; fragment: its own classes, then a NUL and
-// the numbers of the sheets it uses); or an attribute that names ids of its
-// document (target: the document; fragment: the edit, PackFollowIds).  Kept
-// in spools, so that a book of many links needs no more memory than one of
-// few.
-struct PendingLink {
-  enum Kind : std::uint32_t { kLink = 0, kSectionClass = 1, kFollowIds = 2 };
-  std::uint64_t offset = 0;
-  std::uint32_t target = 0;
-  std::uint32_t kind = kLink;
-  std::string fragment;
-};
-
-void WritePendingLink(const PendingLink& link, Spool* spool) {
-  std::uint32_t length = static_cast<std::uint32_t>(link.fragment.size());
-  spool->Write(std::string_view(reinterpret_cast<const char*>(&link.offset), 8));
-  spool->Write(std::string_view(reinterpret_cast<const char*>(&link.target), 4));
-  spool->Write(std::string_view(reinterpret_cast<const char*>(&link.kind), 4));
-  spool->Write(std::string_view(reinterpret_cast<const char*>(&length), 4));
-  spool->Write(link.fragment);
-}
-
-// The next link of the spool; false at its end.
-bool ReadPendingLink(Spool* spool, PendingLink* link) {
-  std::uint32_t length = 0;
-  if (!spool->ReadExactly(reinterpret_cast<char*>(&link->offset), 8) ||
-      !spool->ReadExactly(reinterpret_cast<char*>(&link->target), 4) ||
-      !spool->ReadExactly(reinterpret_cast<char*>(&link->kind), 4) ||
-      !spool->ReadExactly(reinterpret_cast<char*>(&length), 4)) {
-    return false;
-  }
-  link->fragment.resize(length);
-  return spool->ReadExactly(link->fragment.data(), length);
-}
-
-// A kFollowIds edit as the fragment of a pending link, and back.
-std::string PackFollowIds(const SectionEdit& edit) {
-  std::string packed(1, edit.form);
-  for (const std::string* part : {&edit.text, &edit.name, &edit.fragment, &edit.kept}) {
-    std::uint32_t length = static_cast<std::uint32_t>(part->size());
-    packed.append(reinterpret_cast<const char*>(&length), 4);
-    packed += *part;
-  }
-  return packed;
-}
-
-SectionEdit UnpackFollowIds(const std::string& packed) {
-  SectionEdit edit;
-  edit.kind = SectionEdit::Kind::kFollowIds;
-  edit.form = packed.empty() ? 0 : packed[0];
-  std::size_t at = 1;
-  for (std::string* part : {&edit.text, &edit.name, &edit.fragment, &edit.kept}) {
-    std::uint32_t length = 0;
-    if (at + 4 > packed.size()) break;
-    std::memcpy(&length, packed.data() + at, 4);
-    at += 4;
-    *part = packed.substr(at, length);
-    at += length;
-  }
-  return edit;
-}
 
 // True when the file name of a root-relative name says it is a cover.
 bool NamedAsCover(const std::string& name) {
@@ -182,9 +117,10 @@ class CompleteBookWriter : public SectionHooks {
   void WriteSectionPiece(std::string_view html, const SectionPlan& plan);
   void EndSection();
   void CopySections(TextFile& output);
-  void WriteLink(const SectionEdit& edit);
+  void WritePending(const SectionEdit& edit);
+  void WriteLink(const LinkAttribute& link);
   std::string LinkValue(int target, const std::string& fragment) const;
-  void WriteFollowedIds(int document, const SectionEdit& edit, TextFile& output);
+  void WriteFollowedIds(int document, const FollowIds& edit, TextFile& output);
 
   Reporter* progress_;
   PieceLimits limits_;
@@ -233,7 +169,7 @@ void CompleteBookWriter::WriteSectionPiece(std::string_view html,
   WriteEditedText(
       source_, html, plan.body_begin, plan.body_end, plan.edits,
       [this](std::string_view bytes) { sections_.Write(bytes); },
-      [this](const SectionEdit& edit) { WriteLink(edit); }, &uris_);
+      [this](const SectionEdit& edit) { WritePending(edit); }, &uris_);
 }
 
 // The section's class waits for the whole book: the sheets it uses are
@@ -262,51 +198,54 @@ void CompleteBookWriter::WriteSectionStart(const SectionAttributes& attributes) 
 void CompleteBookWriter::EndSection() {
   sections_.Write("</section>\n");
   if (own_classes_.empty() && styles_.SheetsOfSection().empty()) return;
-  std::string classes = own_classes_ + '\0';
-  for (std::uint32_t sheet : styles_.SheetsOfSection()) {
-    classes.append(reinterpret_cast<const char*>(&sheet), 4);
+  WritePendingRecord(
+      PendingRecord{class_offset_, static_cast<std::uint32_t>(current_),
+                    PendingRecord::kSectionClass,
+                    PackSectionClasses({own_classes_, styles_.SheetsOfSection()})},
+      &classes_);
+}
+
+// An attribute that names ids of its document not given yet waits for
+// CopySections; a link is written as WriteLink says.
+void CompleteBookWriter::WritePending(const SectionEdit& edit) {
+  if (const auto* follow = std::get_if<FollowIds>(&edit.change)) {
+    WritePendingRecord(PendingRecord{sections_.size(),
+                                     static_cast<std::uint32_t>(current_),
+                                     PendingRecord::kFollowIds, PackFollowIds(*follow)},
+                       &links_);
+  } else if (const auto* link = std::get_if<LinkAttribute>(&edit.change)) {
+    WriteLink(*link);
   }
-  WritePendingLink(PendingLink{class_offset_, static_cast<std::uint32_t>(current_),
-                               PendingLink::kSectionClass, std::move(classes)},
-                   &classes_);
 }
 
 // A link to an earlier document, or to an id this document has given, is
 // written now.  One to a later document waits for CopySections, and so does
 // one to an id of this document not given yet.
-void CompleteBookWriter::WriteLink(const SectionEdit& edit) {
-  if (edit.kind == SectionEdit::Kind::kFollowIds) {
-    WritePendingLink(PendingLink{sections_.size(), static_cast<std::uint32_t>(current_),
-                                 PendingLink::kFollowIds, PackFollowIds(edit)},
-                     &links_);
-    return;
-  }
-  sections_.Write(edit.text + "=");
-  int target = document_numbers_.at(edit.name);
+void CompleteBookWriter::WriteLink(const LinkAttribute& link) {
+  sections_.Write(link.attribute + "=");
+  int target = document_numbers_.at(link.document);
   // An id of this document that it has not given yet may come further on
   // (the document is planned in pieces).
   bool known = target < current_ ||
                (target == current_ &&
-                (edit.fragment.empty() ||
-                 ids_.Find(target, edit.fragment, section_ids_[target] + "-")));
+                (link.fragment.empty() ||
+                 ids_.Find(target, link.fragment, section_ids_[target] + "-")));
   if (known) {
-    sections_.Write(LinkValue(target, edit.fragment));
+    sections_.Write(LinkValue(target, link.fragment));
     return;
   }
-  WritePendingLink(PendingLink{sections_.size(), static_cast<std::uint32_t>(target),
-                               PendingLink::kLink, edit.fragment},
-                   &links_);
+  WritePendingRecord(PendingRecord{sections_.size(), static_cast<std::uint32_t>(target),
+                                   PendingRecord::kLink, link.fragment},
+                     &links_);
 }
 
 // A section's class attribute: its own classes and those of the sheets that
 // are kept to it; nothing when it has none.
 std::string SectionClassAttribute(const std::string& pending,
                                   const BookStyles& styles, std::size_t sections) {
-  std::size_t nul = pending.find('\0');
-  std::string classes = pending.substr(0, nul);
-  for (std::size_t at = nul + 1; at + 4 <= pending.size(); at += 4) {
-    std::uint32_t sheet = 0;
-    std::memcpy(&sheet, pending.data() + at, 4);
+  SectionClasses section = UnpackSectionClasses(pending);
+  std::string classes = std::move(section.own);
+  for (std::uint32_t sheet : section.sheets) {
     if (!styles.IsScoped(sheet, sections)) continue;
     if (!classes.empty()) classes += ' ';
     classes += BookStyles::ScopeClass(sheet);
@@ -361,12 +300,7 @@ void CompleteBookWriter::SpoolTableOfContents(const TableOfContents& contents,
         std::optional<BookReference> target =
             ResolveBookReference(base_of_contents_, entry.href);
         if (target && IsBookDocument(target->name)) {
-          SectionEdit link;
-          link.kind = SectionEdit::Kind::kLink;
-          link.text = " href";
-          link.name = target->name;
-          link.fragment = target->fragment;
-          WriteLink(link);
+          WriteLink(LinkAttribute{" href", target->name, target->fragment});
         } else if (!target && !entry.href.empty()) {
           sections_.Write(" href=" + QuotedAttribute(entry.href));
         }
@@ -384,18 +318,18 @@ std::string CompleteBookWriter::LinkValue(int target,
 
 // An attribute that names ids of its document, now that every id is known:
 // kept as it was where none of them changed.
-void CompleteBookWriter::WriteFollowedIds(int document, const SectionEdit& edit,
+void CompleteBookWriter::WriteFollowedIds(int document, const FollowIds& edit,
                                           TextFile& output) {
   std::string value = FollowIdReferences(
-      static_cast<IdReferenceForm>(edit.form), edit.name,
+      edit.form, edit.value,
       [this, document](std::string_view id) {
         return ids_.Find(document, id, section_ids_[document] + "-");
       });
-  if (value == edit.fragment) {
+  if (value == edit.written) {
     output.WriteText(edit.kept);
     return;
   }
-  WriteWithFiles(edit.text + "=" + QuotedAttribute(value),
+  WriteWithFiles(edit.attribute + "=" + QuotedAttribute(value),
                  [&output](std::string_view bytes) { output.WriteText(bytes); },
                  &uris_, &source_);
 }
@@ -407,10 +341,10 @@ void CompleteBookWriter::CopySections(TextFile& output) {
   sections_.Rewind();
   links_.Rewind();
   classes_.Rewind();
-  PendingLink link;
-  PendingLink section_class;
-  bool link_pending = ReadPendingLink(&links_, &link);
-  bool class_pending = ReadPendingLink(&classes_, &section_class);
+  PendingRecord link;
+  PendingRecord section_class;
+  bool link_pending = ReadPendingRecord(&links_, &link);
+  bool class_pending = ReadPendingRecord(&classes_, &section_class);
   char buffer[1 << 16];
   std::uint64_t position = 0;
   while (std::size_t count = sections_.Read(buffer, sizeof buffer)) {
@@ -418,24 +352,24 @@ void CompleteBookWriter::CopySections(TextFile& output) {
     while (link_pending || class_pending) {
       bool is_class = class_pending &&
                       (!link_pending || section_class.offset <= link.offset);
-      const PendingLink& next = is_class ? section_class : link;
+      const PendingRecord& next = is_class ? section_class : link;
       if (next.offset > position + piece.size()) break;
       std::size_t before = static_cast<std::size_t>(next.offset - position);
       output.WriteText(piece.substr(0, before));
-      if (next.kind == PendingLink::kSectionClass) {
-        output.WriteText(SectionClassAttribute(next.fragment, styles_, documents_.size()));
-      } else if (next.kind == PendingLink::kFollowIds) {
-        WriteFollowedIds(static_cast<int>(next.target), UnpackFollowIds(next.fragment),
+      if (next.kind == PendingRecord::kSectionClass) {
+        output.WriteText(SectionClassAttribute(next.value, styles_, documents_.size()));
+      } else if (next.kind == PendingRecord::kFollowIds) {
+        WriteFollowedIds(static_cast<int>(next.target), UnpackFollowIds(next.value),
                          output);
       } else {
-        output.WriteText(LinkValue(static_cast<int>(next.target), next.fragment));
+        output.WriteText(LinkValue(static_cast<int>(next.target), next.value));
       }
       piece.remove_prefix(before);
       position += before;
       if (is_class) {
-        class_pending = ReadPendingLink(&classes_, &section_class);
+        class_pending = ReadPendingRecord(&classes_, &section_class);
       } else {
-        link_pending = ReadPendingLink(&links_, &link);
+        link_pending = ReadPendingRecord(&links_, &link);
       }
     }
     output.WriteText(piece);
@@ -443,165 +377,7 @@ void CompleteBookWriter::CopySections(TextFile& output) {
   }
 }
 
-// The picture's bytes go in as a data: URI (an embed edit writes the whole
-// attribute, an embed-URI edit the URI alone); one that cannot be read, or
-// is larger than the edit allows, keeps its bytes as they were.  A small
-// picture's URI is kept in uris (when given) for its next use; a large one
-// is encoded piece by piece.
-void WriteEmbed(BookSource& source, std::string_view html,
-                const SectionEdit& edit, const TextSink& write,
-                DataUriCache* uris) {
-  bool whole_attribute = edit.kind == SectionEdit::Kind::kEmbed;
-  std::string before = whole_attribute ? edit.text + "=\"" : std::string();
-  std::string_view after = whole_attribute ? "\"" : "";
-  const std::string* kept = uris ? uris->Find(edit.name) : nullptr;
-  if (kept != nullptr) {
-    write(before);
-    write(*kept);
-    write(after);
-    return;
-  }
-  std::string bytes;
-  if (source.ReadWhole(edit.name, &bytes) != 0 ||
-      (edit.largest != 0 && bytes.size() > edit.largest)) {
-    write(html.substr(edit.begin, edit.end - edit.begin));
-    return;
-  }
-  std::string mime_type = MimeTypeOf(edit.name, bytes);
-  if (uris != nullptr && bytes.size() <= DataUriCache::kLargestUri / 2) {
-    std::string uri = DataUri(mime_type, bytes);
-    write(before);
-    write(uri);
-    write(after);
-    uris->Keep(edit.name, std::move(uri));
-    return;
-  }
-  write(before + "data:" + mime_type + ";base64,");
-  constexpr std::size_t kPiece = 3 << 14;  // whole base64 groups
-  std::string encoded;
-  for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
-    encoded.clear();
-    AppendBase64(std::string_view(bytes).substr(at, kPiece), &encoded);
-    write(encoded);
-  }
-  write(after);
-}
-
 }  // namespace
-
-void WriteWithFiles(std::string_view text, const TextSink& write,
-                    DataUriCache* uris, BookSource* source) {
-  WriteMarkedText(text, write, [&](const std::string& name) {
-    SectionEdit edit;
-    edit.kind = SectionEdit::Kind::kEmbedUri;
-    edit.end = name.size();
-    edit.name = name;
-    // a file that cannot be read now is written by its name
-    WriteEmbed(*source, name, edit, write, uris);
-  });
-}
-
-namespace {
-
-// The package's navigation documents and cover with root-relative names (a
-// name that leaves the book is no name); the documents' kinds are added
-// entry by entry with the reading order.
-PackageFacts PackageFactsOf(const std::string& package_folder,
-                            const PackageContents& contents) {
-  auto joined = [&](const std::string& name) {
-    if (name.empty()) return std::string();
-    std::optional<std::string> path = JoinBookName(package_folder, name);
-    return path ? *path : std::string();
-  };
-  PackageFacts facts;
-  facts.navigation = joined(contents.navigation);
-  facts.ncx = joined(contents.ncx);
-  facts.cover = joined(contents.cover);
-  return facts;
-}
-
-}  // namespace
-
-void WriteEditedText(BookSource& source, std::string_view html,
-                     std::size_t begin, std::size_t end,
-                     const std::vector<SectionEdit>& edits,
-                     const TextSink& write,
-                     const std::function<void(const SectionEdit&)>& write_link,
-                     DataUriCache* uris) {
-  std::size_t at = begin;
-  for (const SectionEdit& edit : edits) {
-    if (edit.begin < at || edit.end > end) continue;  // one place changes once
-    write(html.substr(at, edit.begin - at));
-    switch (edit.kind) {
-      case SectionEdit::Kind::kReplace:
-        WriteWithFiles(edit.text, write, uris, &source);
-        break;
-      case SectionEdit::Kind::kEmbed:
-      case SectionEdit::Kind::kEmbedUri:
-        WriteEmbed(source, html, edit, write, uris);
-        break;
-      case SectionEdit::Kind::kLink:
-      case SectionEdit::Kind::kFollowIds:
-        write_link(edit);
-        break;
-    }
-    at = edit.end;
-  }
-  write(html.substr(at, end - at));
-}
-
-ConversionOutcome ConvertCompletePackage(BookSource& source,
-                                         const std::string& package_folder,
-                                         const PackageContents& contents,
-                                         TextFile& input, TextFile& output,
-                                         const BookContext& book,
-                                         Reporter& reporter) {
-  if (contents.documents.empty()) {
-    return RejectWrongFormat(input, output, reporter, kNoContentDocument);
-  }
-  BookEncryption encryption = ReadBookEncryption(source);
-  if (encryption.is_protected) {
-    return RejectWrongFormat(input, output, reporter, kProtectedBookReason);
-  }
-  input.CloseText();
-  // Each file once, at its first place in the spine: a link to a later
-  // entry's fragment lands on that fragment in the file's one section.
-  BookDocuments names;
-  PackageFacts facts = PackageFactsOf(package_folder, contents);
-  ForEachSpineDocumentOnce(
-      package_folder, contents, [&](SpineDocument& document) {
-        // A name that no file can have stops the book here.
-        if (!document.name || document.name->size() >= kLongestBookName) {
-          RaiseFatalStop("Fatal error! Unable to open file: " +
-                             source.DisplayName(package_folder + document.written),
-                         document.name ? FailureReason(206) : kOutsideTheBook);
-        }
-        names.Append(names.AddName(std::move(*document.name)));
-        facts.xhtml.push_back(document.entry < contents.xhtml.size() &&
-                              contents.xhtml[document.entry]);
-      });
-  // Obfuscated fonts are read as they were meant.
-  DeobfuscatingSource files(source, encryption, contents);
-  WriteCompleteBook(files, names, book, output, facts, &reporter);
-  return ReportSuccess(output, book, reporter);
-}
-
-ConversionOutcome ConvertCompleteFolderPackage(TextFile& input,
-                                               TextFile& output,
-                                               const BookContext& book,
-                                               Reporter& reporter) {
-  std::string package_text = ReadPackageText(input, kPackageSizeLimit + 1);
-  if (package_text.size() > kPackageSizeLimit) {
-    return RejectWrongFormat(input, output, reporter, kPackageTooLarge);
-  }
-  // The book's root is the package's folder, or for an unpacked EPUB the
-  // folder that holds META-INF.
-  std::string root = FolderBookRoot(book.input_file_name);
-  FolderBookSource source(root);
-  return ConvertCompletePackage(source, book.book_folder.substr(root.size()),
-                                ReadPackage(package_text), input, output, book,
-                                reporter);
-}
 
 void WriteCompleteBook(BookSource& source, const BookDocuments& documents,
                        const BookContext& book, TextFile& output,

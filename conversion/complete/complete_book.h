@@ -1,7 +1,7 @@
 // The complete book: one HTML file that works wherever it is saved.
 //
 // Each content document, in reading order, becomes one <section> of the
-// joined book (section_rewriter.h says what changes in it); its pictures,
+// joined book (section_plan.h says what changes in it); its pictures,
 // fonts and CSS url()s are carried inside as data: URIs, its style sheets go
 // once each (the same text only once) into the book's <head>, ids are made
 // unique across the book (a later document's repeated id gets its section's
@@ -26,23 +26,23 @@
 //
 // Memory stays flat however long the book is: one document is held at a
 // time, and the sections wait in an unnamed temporary file (spool.h) beside
-// the output until the style sheets have been written.
+// the output until the style sheets have been written; what waits for the
+// whole book waits in spools too (pending_records.h).
+//
+// The conversion modes that write it: complete_package.h (a package in a
+// folder, or any package read from a BookSource) and epub.h.
 
 #ifndef LEAFWRIGHT_CONVERSION_COMPLETE_COMPLETE_BOOK_H_
 #define LEAFWRIGHT_CONVERSION_COMPLETE_COMPLETE_BOOK_H_
 
-#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "conversion/book/book_documents.h"
-#include "conversion/conversion.h"
 #include "conversion/book/book_source.h"
-#include "conversion/complete/data_uri.h"
-#include "conversion/book/package_reader.h"
+#include "conversion/conversion.h"
+#include "conversion/complete/section_pieces.h"
 #include "conversion/files/report.h"
-#include "conversion/complete/section_rewriter.h"
 #include "conversion/files/text_file.h"
 
 namespace leafwright {
@@ -81,48 +81,6 @@ void WriteCompleteBook(BookSource& source, const BookDocuments& documents,
                        const PackageFacts& facts = PackageFacts(),
                        Reporter* progress = nullptr,
                        const PieceLimits& limits = PieceLimits());
-
-// Where written text goes.
-using TextSink = std::function<void(std::string_view)>;
-
-// Writes text with each file mark (data_uri.h) as the data: URI of the file
-// read from source (or its name, when it cannot be read).
-void WriteWithFiles(std::string_view text, const TextSink& write,
-                    DataUriCache* uris, BookSource* source);
-
-// Writes html[begin, end) with the edits (in order, inside that range)
-// applied: a replacement as its text (file marks made URIs), an embed as the attribute with a data:
-// URI of the file read from source (or as it was, when the file cannot be
-// read); a link edit, and one that follows ids, is handed to write_link.  uris, when given, keeps the
-// URIs of small files for their next use.
-void WriteEditedText(BookSource& source, std::string_view html,
-                     std::size_t begin, std::size_t end,
-                     const std::vector<SectionEdit>& edits,
-                     const TextSink& write,
-                     const std::function<void(const SectionEdit&)>& write_link,
-                     DataUriCache* uris = nullptr);
-
-// The complete book of a package read from source, as a conversion mode:
-// contents' documents are named relative to package_folder (root-relative,
-// empty or ending in '/').  input (the package, or the .epub) and output are
-// open; both are closed when it returns.  A package whose spine names no
-// document is of the wrong format; a document whose name leaves the book's
-// root, or that cannot be read, raises a fatal stop naming it.
-ConversionOutcome ConvertCompletePackage(BookSource& source,
-                                         const std::string& package_folder,
-                                         const PackageContents& contents,
-                                         TextFile& input, TextFile& output,
-                                         const BookContext& book,
-                                         Reporter& reporter);
-
-// The complete book of a package in a folder, as a conversion mode: input is
-// open for reading on the package file, nothing read yet; output is just
-// opened, empty.  A package of more than kPackageSizeLimit bytes, or one whose
-// spine names no document, is of the wrong format.
-ConversionOutcome ConvertCompleteFolderPackage(TextFile& input,
-                                               TextFile& output,
-                                               const BookContext& book,
-                                               Reporter& reporter);
 
 }  // namespace leafwright
 

@@ -8,10 +8,12 @@
 
 #include "conversion/book/book_source.h"
 #include "conversion/book/page_chain_reader.h"
-#include "conversion/complete/book_styles.h"
+#include "conversion/complete/css/book_styles.h"
 #include "conversion/complete/complete_book.h"
-#include "conversion/complete/document_pieces.h"
-#include "conversion/complete/section_rewriter.h"
+#include "conversion/complete/edited_text.h"
+#include "conversion/complete/html/document_pieces.h"
+#include "conversion/complete/section_pieces.h"
+#include "conversion/complete/section_plan.h"
 
 namespace leafwright {
 namespace {

@@ -1,6 +1,6 @@
 #include "conversion/complete/epub.h"
 
-#include "conversion/complete/complete_book.h"
+#include "conversion/complete/complete_package.h"
 #include "conversion/book/epub_archive.h"
 #include "conversion/book/package_reader.h"
 

@@ -6,8 +6,8 @@
 #include "conversion/files/report.h"
 #include "conversion/files/text_file.h"
 #include "conversion/book/text_encoding.h"
-#include "conversion/complete/markup_bounds.h"
-#include "conversion/complete/xhtml_reading.h"
+#include "conversion/complete/html/markup_bounds.h"
+#include "conversion/complete/html/xhtml_reading.h"
 
 namespace leafwright {
 namespace {

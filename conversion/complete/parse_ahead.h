@@ -34,7 +34,8 @@
 
 #include "conversion/book/book_documents.h"
 #include "conversion/book/book_source.h"
-#include "conversion/complete/section_rewriter.h"
+#include "conversion/complete/html/parsed_html.h"
+#include "conversion/complete/section_pieces.h"
 
 namespace leafwright {
 

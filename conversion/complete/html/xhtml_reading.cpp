@@ -1,4 +1,4 @@
-#include "conversion/complete/xhtml_reading.h"
+#include "conversion/complete/html/xhtml_reading.h"
 
 #include <expat.h>
 

@@ -1,6 +1,6 @@
-#include "conversion/complete/css_urls.h"
+#include "conversion/complete/css/css_urls.h"
 
-#include "conversion/complete/css_tokens.h"
+#include "conversion/complete/css/css_tokens.h"
 
 namespace leafwright {
 namespace {

@@ -1,4 +1,4 @@
-#include "conversion/complete/document_pieces.h"
+#include "conversion/complete/html/document_pieces.h"
 
 namespace leafwright {
 

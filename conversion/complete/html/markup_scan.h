@@ -15,8 +15,8 @@
 // seeing less text as open markup: a place it calls "between tags" is one
 // where the parser reads text or a new tag too.
 
-#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_MARKUP_SCAN_H_
-#define LEAFWRIGHT_CONVERSION_COMPLETE_MARKUP_SCAN_H_
+#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_HTML_MARKUP_SCAN_H_
+#define LEAFWRIGHT_CONVERSION_COMPLETE_HTML_MARKUP_SCAN_H_
 
 #include <cstddef>
 #include <string>
@@ -88,4 +88,4 @@ bool OpensElement(const MarkupTag& tag, const OpenElements& open);
 
 }  // namespace leafwright
 
-#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_MARKUP_SCAN_H_
+#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_HTML_MARKUP_SCAN_H_

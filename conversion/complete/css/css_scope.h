@@ -19,8 +19,8 @@
 // declaration block, every comment and every other byte are kept as they
 // were.  Nesting is followed with a stack of its own, never with recursion.
 
-#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_CSS_SCOPE_H_
-#define LEAFWRIGHT_CONVERSION_COMPLETE_CSS_SCOPE_H_
+#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_CSS_CSS_SCOPE_H_
+#define LEAFWRIGHT_CONVERSION_COMPLETE_CSS_CSS_SCOPE_H_
 
 #include <string>
 #include <string_view>
@@ -33,4 +33,4 @@ std::string ScopeCssSelectors(std::string_view css, std::string_view scope_class
 
 }  // namespace leafwright
 
-#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_CSS_SCOPE_H_
+#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_CSS_CSS_SCOPE_H_

@@ -10,8 +10,8 @@
 // ImportWrapper gives the at-rules that keep an imported sheet under its
 // import's conditions (layer, supports(), media).
 
-#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_CSS_URLS_H_
-#define LEAFWRIGHT_CONVERSION_COMPLETE_CSS_URLS_H_
+#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_CSS_CSS_URLS_H_
+#define LEAFWRIGHT_CONVERSION_COMPLETE_CSS_CSS_URLS_H_
 
 #include <functional>
 #include <optional>
@@ -51,4 +51,4 @@ std::string ImportWrapper(std::string_view conditions, int* blocks);
 
 }  // namespace leafwright
 
-#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_CSS_URLS_H_
+#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_CSS_CSS_URLS_H_

@@ -10,14 +10,14 @@
 // How a piece is cut asks only for a quick look at the tags
 // (markup_scan.h), never for a tree.
 
-#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_DOCUMENT_PIECES_H_
-#define LEAFWRIGHT_CONVERSION_COMPLETE_DOCUMENT_PIECES_H_
+#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_HTML_DOCUMENT_PIECES_H_
+#define LEAFWRIGHT_CONVERSION_COMPLETE_HTML_DOCUMENT_PIECES_H_
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "conversion/complete/markup_scan.h"
+#include "conversion/complete/html/markup_scan.h"
 
 namespace leafwright {
 
@@ -56,4 +56,4 @@ class DocumentPieces {
 
 }  // namespace leafwright
 
-#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_DOCUMENT_PIECES_H_
+#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_HTML_DOCUMENT_PIECES_H_

@@ -19,8 +19,8 @@
 // The depth is counted as the parser would see it, closely enough to bound
 // the cost: the open elements as markup_scan.h keeps them.
 
-#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_MARKUP_BOUNDS_H_
-#define LEAFWRIGHT_CONVERSION_COMPLETE_MARKUP_BOUNDS_H_
+#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_HTML_MARKUP_BOUNDS_H_
+#define LEAFWRIGHT_CONVERSION_COMPLETE_HTML_MARKUP_BOUNDS_H_
 
 #include <cstddef>
 #include <optional>
@@ -43,4 +43,4 @@ std::optional<std::string> BoundMarkup(
 
 }  // namespace leafwright
 
-#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_MARKUP_BOUNDS_H_
+#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_HTML_MARKUP_BOUNDS_H_

@@ -1,4 +1,4 @@
-#include "conversion/complete/markup_scan.h"
+#include "conversion/complete/html/markup_scan.h"
 
 #include <cstring>
 

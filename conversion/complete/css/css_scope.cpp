@@ -1,8 +1,8 @@
-#include "conversion/complete/css_scope.h"
+#include "conversion/complete/css/css_scope.h"
 
 #include <vector>
 
-#include "conversion/complete/css_tokens.h"
+#include "conversion/complete/css/css_tokens.h"
 
 namespace leafwright {
 namespace {

@@ -16,8 +16,8 @@
 // Most documents have no such element: a quick look for "/>" after a
 // non-void element's name spares them the XML parse.
 
-#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_XHTML_READING_H_
-#define LEAFWRIGHT_CONVERSION_COMPLETE_XHTML_READING_H_
+#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_HTML_XHTML_READING_H_
+#define LEAFWRIGHT_CONVERSION_COMPLETE_HTML_XHTML_READING_H_
 
 #include <gumbo.h>
 
@@ -39,4 +39,4 @@ std::optional<std::string> CloseSelfClosedElements(std::string_view document);
 
 }  // namespace leafwright
 
-#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_XHTML_READING_H_
+#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_HTML_XHTML_READING_H_

@@ -1,9 +1,9 @@
-#include "conversion/complete/markup_bounds.h"
+#include "conversion/complete/html/markup_bounds.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "conversion/complete/markup_scan.h"
+#include "conversion/complete/html/markup_scan.h"
 
 namespace leafwright {
 

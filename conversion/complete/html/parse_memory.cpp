@@ -1,4 +1,4 @@
-#include "conversion/complete/parse_memory.h"
+#include "conversion/complete/html/parse_memory.h"
 
 #include <gumbo.h>
 

@@ -1,15 +1,15 @@
-#include "conversion/complete/book_styles.h"
+#include "conversion/complete/css/book_styles.h"
 
 #include <algorithm>
 #include <functional>
 #include <optional>
 
+#include "conversion/book/html_text.h"
 #include "conversion/book/sha1.h"
 #include "conversion/book/text_encoding.h"
-#include "conversion/complete/css_scope.h"
-#include "conversion/complete/css_urls.h"
+#include "conversion/complete/css/css_scope.h"
+#include "conversion/complete/css/css_urls.h"
 #include "conversion/complete/data_uri.h"
-#include "conversion/complete/section_rewriter.h"
 #include "conversion/files/text_file.h"
 
 namespace leafwright {

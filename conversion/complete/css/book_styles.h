@@ -30,8 +30,8 @@
 // those sections carry.  What is held in memory for that is a few numbers
 // per sheet and the sheets of the section being planned.
 
-#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_BOOK_STYLES_H_
-#define LEAFWRIGHT_CONVERSION_COMPLETE_BOOK_STYLES_H_
+#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_CSS_BOOK_STYLES_H_
+#define LEAFWRIGHT_CONVERSION_COMPLETE_CSS_BOOK_STYLES_H_
 
 #include <cstdint>
 #include <optional>
@@ -139,4 +139,4 @@ class BookStyles {
 
 }  // namespace leafwright
 
-#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_BOOK_STYLES_H_
+#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_CSS_BOOK_STYLES_H_

@@ -13,8 +13,8 @@
 // The tokenizer reads one token at a time and holds nothing but its place,
 // so a sheet of any length costs no memory beyond one token.
 
-#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_CSS_TOKENS_H_
-#define LEAFWRIGHT_CONVERSION_COMPLETE_CSS_TOKENS_H_
+#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_CSS_CSS_TOKENS_H_
+#define LEAFWRIGHT_CONVERSION_COMPLETE_CSS_CSS_TOKENS_H_
 
 #include <cstddef>
 #include <string>
@@ -87,4 +87,4 @@ bool SameCssName(std::string_view name, std::string_view lower);
 
 }  // namespace leafwright
 
-#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_CSS_TOKENS_H_
+#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_CSS_CSS_TOKENS_H_

@@ -13,8 +13,8 @@
 // ParseMemory of its own, so trees made on one thread and planned on another
 // never share one.
 
-#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_PARSE_MEMORY_H_
-#define LEAFWRIGHT_CONVERSION_COMPLETE_PARSE_MEMORY_H_
+#ifndef LEAFWRIGHT_CONVERSION_COMPLETE_HTML_PARSE_MEMORY_H_
+#define LEAFWRIGHT_CONVERSION_COMPLETE_HTML_PARSE_MEMORY_H_
 
 #include <cstddef>
 #include <vector>
@@ -65,4 +65,4 @@ class ParseMemory {
 
 }  // namespace leafwright
 
-#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_PARSE_MEMORY_H_
+#endif  // LEAFWRIGHT_CONVERSION_COMPLETE_HTML_PARSE_MEMORY_H_
