@@ -429,5 +429,99 @@ TEST(CompleteBookTest, ADocumentThatCannotBeReadStopsTheConversion) {
   EXPECT_EQ(std::vector<std::string>{"a.html"}, testing::ListFolder(dir.path()));
 }
 
+// The table of contents of a package whose spine does not hold it opens
+// the book (after a cover).
+const char kChapterOne[] = "<body><h1 id=\"s\">One</h1></body>";
+const char kChapterTwo[] = "<body><h1>Two</h1><a href=\"c1.html#s\">back</a></body>";
+const char kNav[] =
+    "<html><body><nav epub:type=\"toc\"><h1>Contents</h1><ol>"
+    "<li><a href=\"text/c1.html\">One &amp; <b>only</b></a><ol>"
+    "<li><a href=\"text/c1.html#s\">Its start</a></li></ol></li>"
+    "<li><a href=\"text/c2.html\">Two</a></li>"
+    "<li><a href=\"http://example.org/\">Away</a></li></ol></nav></body></html>";
+
+std::string Package(const std::string& items, const std::string& spine) {
+  return "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\">"
+         "<manifest>" + items +
+         "<item id=\"c1\" href=\"text/c1.html\" media-type=\"application/xhtml+xml\"/>"
+         "<item id=\"c2\" href=\"text/c2.html\" media-type=\"application/xhtml+xml\"/>"
+         "</manifest>" + spine + "</package>";
+}
+
+TEST(CompleteBookContentsTest, ABookWithANavOnlyOpensWithIt) {
+  TempDir dir;
+  WriteBytes(dir / "text/cover.html", "<body><img alt=\"cover\"></body>");
+  WriteBytes(dir / "text/c1.html", kChapterOne);
+  WriteBytes(dir / "text/c2.html", kChapterTwo);
+  WriteBytes(dir / "nav.xhtml", kNav);
+  WriteBytes(dir / "book.opf",
+             Package("<item id=\"nav\" href=\"nav.xhtml\" properties=\"nav\" "
+                     "media-type=\"application/xhtml+xml\"/>"
+                     "<item id=\"cover\" href=\"text/cover.html\"/>",
+                     "<spine><itemref idref=\"cover\"/><itemref idref=\"c1\"/>"
+                     "<itemref idref=\"c2\"/></spine>"));
+  EXPECT_TRUE(SameBytes(
+      testing::FolderBook("",
+                 "<section id=\"doc-1\"><img alt=\"cover\"></section>\n"
+                 "<nav role=\"doc-toc\">\n<h2>Contents</h2>\n\n<ol>\n"
+                 "<li><a href=\"#doc-2\">One &amp; only</a>\n<ol>\n"
+                 "<li><a href=\"#s\">Its start</a></li>\n</ol></li>\n"
+                 "<li><a href=\"#doc-3\">Two</a></li>\n"
+                 "<li><a href=\"http://example.org/\">Away</a></li>\n</ol>\n</nav>\n"
+                 "<section id=\"doc-2\"><h1 id=\"s\">One</h1></section>\n"
+                 "<section id=\"doc-3\"><h1>Two</h1><a href=\"#s\">back</a></section>\n"),
+      testing::JoinCompletePackage(dir.path())));
+}
+
+TEST(CompleteBookContentsTest, ABookWithAnNcxOnlyOpensWithIt) {
+  TempDir dir;
+  WriteBytes(dir / "text/c1.html", kChapterOne);
+  WriteBytes(dir / "text/c2.html", kChapterTwo);
+  WriteBytes(dir / "toc.ncx",
+             "<?xml version=\"1.0\"?><ncx><navMap>"
+             "<navPoint><navLabel><text>One</text></navLabel>"
+             "<content src=\"text/c1.html\"/><navPoint><navLabel><text>Start "
+             "&lt;s&gt;</text></navLabel><content src=\"text/c1.html#s\"/></navPoint>"
+             "</navPoint><navPoint><navLabel><text>Two</text></navLabel>"
+             "<content src=\"text/c2.html\"/></navPoint></navMap></ncx>");
+  WriteBytes(dir / "book.opf",
+             Package("<item id=\"ncx\" href=\"toc.ncx\" "
+                     "media-type=\"application/x-dtbncx+xml\"/>",
+                     "<spine toc=\"ncx\"><itemref idref=\"c1\"/>"
+                     "<itemref idref=\"c2\"/></spine>"));
+  EXPECT_TRUE(SameBytes(
+      testing::FolderBook("",
+                 "<nav role=\"doc-toc\">\n\n<ol>\n"
+                 "<li><a href=\"#doc-1\">One</a>\n<ol>\n"
+                 "<li><a href=\"#s\">Start &lt;s&gt;</a></li>\n</ol></li>\n"
+                 "<li><a href=\"#doc-2\">Two</a></li>\n</ol>\n</nav>\n"
+                 "<section id=\"doc-1\"><h1 id=\"s\">One</h1></section>\n"
+                 "<section id=\"doc-2\"><h1>Two</h1><a href=\"#s\">back</a></section>\n"),
+      testing::JoinCompletePackage(dir.path())));
+}
+
+TEST(CompleteBookContentsTest, ANavInTheSpineStaysWhereItIs) {
+  TempDir dir;
+  WriteBytes(dir / "text/c1.html", kChapterOne);
+  WriteBytes(dir / "text/c2.html", kChapterTwo);
+  WriteBytes(dir / "nav.xhtml", kNav);
+  WriteBytes(dir / "toc.ncx",
+             "<ncx><navMap><navPoint><navLabel><text>x</text></navLabel>"
+             "<content src=\"text/c1.html\"/></navPoint></navMap></ncx>");
+  WriteBytes(dir / "book.opf",
+             Package("<item id=\"nav\" href=\"nav.xhtml\" properties=\"scripted nav\"/>"
+                     "<item id=\"ncx\" href=\"toc.ncx\" "
+                     "media-type=\"application/x-dtbncx+xml\"/>",
+                     "<spine toc=\"ncx\"><itemref idref=\"c1\"/><itemref idref=\"nav\"/>"
+                     "<itemref idref=\"c2\"/></spine>"));
+  std::string book = testing::JoinCompletePackage(dir.path());
+  EXPECT_EQ(std::string::npos, book.find("doc-toc"));
+  EXPECT_NE(std::string::npos,
+            book.find("<section id=\"doc-1\"><h1 id=\"s\">One</h1></section>\n"
+                      "<section id=\"doc-2\"><nav epub:type=\"toc\"><h1>Contents"));
+  EXPECT_NE(std::string::npos,
+            book.find("<li><a href=\"#doc-1\">One &amp; <b>only</b></a><ol>"));
+}
+
 }  // namespace
 }  // namespace leafwright
