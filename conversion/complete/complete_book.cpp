@@ -1,3 +1,7 @@
+// The complete book's writer: the sections spooled in reading order, the
+// head with the gathered style sheets, then the sections copied to the
+// output with what waited for the whole book put in place.
+
 #include "conversion/complete/complete_book.h"
 
 #include <optional>

@@ -1,3 +1,6 @@
+// A package joined as the complete book: its spine read once per file, its
+// facts for the table of contents, its obfuscated fonts read as meant.
+
 #include "conversion/complete/complete_package.h"
 
 #include "conversion/book/book_encryption.h"

@@ -1,3 +1,6 @@
+// A page chain's cells, as its reader gives them, written with their
+// pictures embedded, a piece of some 128 KB at a time.
+
 #include "conversion/complete/complete_page_chain.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// A document's text written with its edits applied.
+
 #include "conversion/complete/edited_text.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// Following a document's references to its own ids.
+
 #include "conversion/complete/id_references.h"
 
 #include "conversion/complete/css/css_urls.h"

@@ -1,3 +1,5 @@
+// The records of what waits for the whole book, in their spools' bytes.
+
 #include "conversion/complete/pending_records.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// A large document's section planned a piece at a time.
+
 #include "conversion/complete/section_pieces.h"
 
 #include <gumbo.h>

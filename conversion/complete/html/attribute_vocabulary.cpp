@@ -1,3 +1,5 @@
+// Which attribute holds what.
+
 #include "conversion/complete/html/attribute_vocabulary.h"
 
 #include "conversion/complete/html/gumbo_nodes.h"

@@ -1,3 +1,5 @@
+// Where gumbo's nodes and attributes stand, and how HTML spells lists.
+
 #include "conversion/complete/html/gumbo_nodes.h"
 
 #include <algorithm>

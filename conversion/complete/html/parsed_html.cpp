@@ -1,3 +1,5 @@
+// gumbo's parse of a text, its tree in memory of its own.
+
 #include "conversion/complete/html/parsed_html.h"
 
 #include <gumbo.h>
