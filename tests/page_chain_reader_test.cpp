@@ -1,6 +1,5 @@
-// The page chain's reader: what it gives for each cell, where it says a cell
-// ends (a joiner may cut its text only there), when it says a page is done,
-// and what a book of the wrong format lacks.
+// The page chain's reader: what it gives for each cell, when it says a page
+// is done, and what a book of the wrong format lacks.
 
 #include "conversion/book/page_chain_reader.h"
 
@@ -39,29 +38,27 @@ std::string PictureCell(const std::string& picture) {
   return line + picture + "</font></td>\r\n";
 }
 
-// Records what the reader gives: the text, with "|" where a cell ended and
-// "#N" where page N was done.
+// Records what the reader gives: the text, with "#N" where page N was done.
 class RecordedCells : public PageChainCells {
  public:
   void Write(std::string_view text) override { given.append(text); }
-  void CellEnded() override { given += '|'; }
   void PageDone(std::size_t pages) override { given += "#" + std::to_string(pages); }
   std::string given;
 };
 
-TEST(PageChainReaderTest, GivesEachCellWithItsEndAndEachPageDone) {
+TEST(PageChainReaderTest, GivesEachCellAndEachPageDone) {
   TempDir dir;
   WriteBytes(dir / "cover.html",
              Page("p2.html", TextCell("one <b>bold</b>") +
                                  PictureCell("<img src=\"a.png\">") + "<tr>\r\n"));
-  // the last cell is cut off by the page's end: it has no end
+  // the last cell is cut off by the page's end: it has no closing piece
   WriteBytes(dir / "p2.html", Page("", TextCell("two") + "  <td><font>cut off"));
   TextFile input(dir / "cover.html");
   RecordedCells cells;
   EXPECT_EQ(std::nullopt, ReadPageChain(input, dir.path() + "/", cells));
   EXPECT_EQ(
-      "one <b>bold</b></p>\n<p>|<center><img src=\"a.png\"></center></p>\n<p>|#1"
-      "two</p>\n<p>|cut off#2",
+      "one <b>bold</b></p>\n<p><center><img src=\"a.png\"></center></p>\n<p>#1"
+      "two</p>\n<p>cut off#2",
       cells.given);
 }
 

@@ -229,7 +229,6 @@ class TextPass {
       if (tag_probe == kCellEnd) {
         SkipThrough(page_, kLf);
         Add(closing);
-        cells_.CellEnded();
         return;
       }
       Add(tag_probe);

@@ -59,9 +59,6 @@ class PageChainCells {
   virtual ~PageChainCells() = default;
   // Text of the cells, in UTF-8: a cell's bytes and the pieces around it.
   virtual void Write(std::string_view text) = 0;
-  // A cell and its closing piece have been written: what follows belongs
-  // to another cell.
-  virtual void CellEnded() {}
   // `pages` pages (counted from the cover) have been read whole.
   virtual void PageDone(std::size_t pages) = 0;
 };

@@ -21,9 +21,14 @@
 namespace leafwright {
 namespace {
 
-// Pieces of the joined chain are cut at a cell's end once they hold this many
-// bytes; a cell larger than that is cut at a tag's start.
+// The joined chain is looked at every kReadSize bytes; once kPieceSize
+// bytes wait, they are cut after the last cell's end ("</p>" LF "<p>"), or
+// for a cell larger than that at a tag's start.  (Where the pieces are cut
+// decides how markup that runs over a cell's end is read, so the cuts stay
+// where they have always been.)
+constexpr std::size_t kReadSize = 1 << 16;
 constexpr std::size_t kPieceSize = kSectionPieceBytes;
+const std::string_view kCellEnd = "</p>\n<p>";
 
 // What embedding the pictures of a page chain asks of the book: its files
 // are in its folder; there are no documents and no ids to change.
@@ -73,28 +78,13 @@ class PictureCells : public PageChainCells {
         reporter_(reporter) {}
 
   void Write(std::string_view text) override {
-    pending_.append(text.data(), text.size());
-    given_ += text.size();
-    if (pending_.size() < next_cut_) return;
-    // A cell larger than a piece: cut at the last cell's end, or else at a
-    // tag's start; with neither, wait for more.
-    std::size_t cut = cell_end_;
-    if (cut == 0) {
-      std::size_t begin = 0;
-      std::string reopen;
-      DocumentPieces(pending_, 0, pending_.size(), kPieceSize)
-          .Next(&begin, &cut, &reopen);
-      if (cut == pending_.size()) cut = 0;
+    while (!text.empty()) {
+      std::size_t take = std::min(text.size(), kReadSize - given_ % kReadSize);
+      pending_.append(text.data(), take);
+      given_ += take;
+      text.remove_prefix(take);
+      if (given_ % kReadSize == 0) CutPiece();
     }
-    if (cut > 0) {
-      WritePiece(cut);
-    } else {
-      next_cut_ = pending_.size() + kPieceSize;
-    }
-  }
-  void CellEnded() override {
-    cell_end_ = pending_.size();
-    if (pending_.size() >= kPieceSize) WritePiece(pending_.size());
   }
   void PageDone(std::size_t pages) override {
     // the bytes of the chain so far, as the page chain mode counts them
@@ -106,6 +96,22 @@ class PictureCells : public PageChainCells {
   }
 
  private:
+  // Writes a piece when enough waits and it can be cut.
+  void CutPiece() {
+    if (pending_.size() < kPieceSize) return;
+    std::size_t cut = pending_.rfind(kCellEnd);
+    if (cut != std::string::npos) {
+      cut += kCellEnd.size();
+    } else {
+      std::size_t begin = 0;
+      std::string reopen;
+      DocumentPieces(pending_, 0, pending_.size(), kPieceSize)
+          .Next(&begin, &cut, &reopen);
+      if (cut == pending_.size()) return;
+    }
+    WritePiece(cut);
+  }
+
   // Writes pending_[0, cut) with its pictures embedded.
   void WritePiece(std::size_t cut) {
     TextSink write = [this](std::string_view bytes) { output_.WriteText(bytes); };
@@ -123,8 +129,6 @@ class PictureCells : public PageChainCells {
     WriteEditedText(source_, piece, begin, piece.size(), edits, write,
                     [](const SectionEdit&) {});
     pending_.erase(0, cut);
-    cell_end_ = 0;
-    next_cut_ = 2 * kPieceSize;
   }
 
   FolderBookSource source_;
@@ -133,9 +137,6 @@ class PictureCells : public PageChainCells {
   Reporter& reporter_;
   std::string pending_;
   std::uint64_t given_ = 0;  // bytes given by Write
-  std::size_t cell_end_ = 0;  // in pending_, 0 when no cell ended there
-  // A piece without a cell's end is cut once pending_ holds this many bytes.
-  std::size_t next_cut_ = 2 * kPieceSize;
   bool policy_written_ = false;
 };
 
