@@ -142,15 +142,17 @@ TEST(ManualPagesTest, ReadingOrderFollowsTheManualsOwnNavigation) {
                             A("search.html") + A("py-modindex.html") + A("print.html") +
                             A("_sources/a.txt.html") + A("_modules/m.html") +
                             A("foo_8c_source.html") + A("lib.rs.html") + A("ix.html") +
-                            A("find.html") + A("a.html"))},
+                            A("find.html") + A("a.html") + A("utility_source.html"))},
         {"genindex.html", Page(Next("a.html"), "")},
         {"ix.html", Page("<title>Index</title>",
                          "<h1>Index</h1>" + A("a.html#1") + A("a.html#2") + A("a.html#3") +
                          A("a.html#4") + A("a.html#5") + A("b.html#6") + A("b.html#7") +
                          A("b.html#8") + A("b.html#9") + A("b.html#10"))},
         {"find.html", Page("<title>Search the manual</title>", "<form><input name=q></form>")},
-        {"a.html", Page("", "")}},
-       {"index.html", "a.html"}, 0},
+        {"a.html", Page("", "")},
+        {"utility_source.html", Page("", "a command")}},
+       {"index.html", "a.html", "utility_source.html"}, 0},
+
       {"nothing outside the root; a refused page is not missing",
        {{"index.html", Page(Next("../up.html"), A("/etc/passwd.html") + A("http://x.org/a.html") +
                                                A("locked.html") + A("a.html"))},
@@ -188,6 +190,13 @@ TEST(ManualPagesTest, OtherNamesOfAJoinedPageAreItsAliases) {
                                                 {"copy.html", "a.html"},
                                                 {"old.html", "a.html"}}),
             aliases);
+}
+
+TEST(ManualPagesTest, ThePageTheReaderChoseJoinsWhateverItsName) {
+  MemoryManual manual(std::map<std::string, std::string>{
+      {"print.html", Page(Next("a.html"), "all")}, {"a.html", Page("", "A")}});
+  EXPECT_EQ((std::vector<std::string>{"print.html", "a.html"}),
+            Names(ReadManualOrder(manual, "print.html").pages));
 }
 
 TEST(ManualPagesTest, AnEntryPageThatCannotBeReadGivesNoPage) {

@@ -65,6 +65,34 @@ TEST(RepeatedNavigationTest, BarsThatNameOtherPagesAreCutFromAllButTheFirstPage)
   }
 }
 
+// A DocBook-like header: the page's title and its chapter's title as text,
+// pictures as the links.
+std::string Header(int n, int last) {
+  std::string header = "<div class=\"navheader\"><table><tr><th>Section " +
+                       std::to_string(n) + "</th></tr><tr><td>";
+  if (n > 1) header += "<a href=\"" + Name(n - 1) + "\"><img src=\"prev.png\" alt=\"Prev\"></a>";
+  header += "</td><th>Chapter <b>" + std::to_string(n / 3 + 1) + "</b>. Of things</th><td>";
+  if (n < last) header += "<a href=\"" + Name(n + 1) + "\"><img src=\"next.png\" alt=\"Next\"></a>";
+  return header + "</td></tr></table><hr></div>";
+}
+
+TEST(RepeatedNavigationTest, HeadersOfPicturesAndTitlesAreCutWhateverTheyName) {
+  std::vector<TestPage> pages;
+  const int last = 7;
+  for (int n = 1; n <= last; ++n) {
+    pages.push_back({Name(n), Body(Header(n, last) + "<div class=\"section\"><h2>Section " +
+                                   std::to_string(n) + "</h2><p>Words of this section, as many as a section holds.</p></div>")});
+  }
+  std::vector<std::string> cut = CutPages(pages);
+  EXPECT_EQ(pages[0].html, cut[0]);
+  for (int n = 2; n <= last; ++n) {
+    EXPECT_EQ(Body("<div class=\"section\"><h2>Section " + std::to_string(n) +
+                   "</h2><p>Words of this section, as many as a section holds.</p></div>"),
+              cut[n - 1])
+        << n;
+  }
+}
+
 TEST(RepeatedNavigationTest, ASidebarWithTheWholeContentsAndASearchBoxIsCut) {
   // The sidebar marks the current page, and expands it: its content differs
   // on every page, but it is a list of many pages in one place.

@@ -341,7 +341,8 @@ PageRole RoleByName(const std::string& name) {
       return PageRole::kSourceView;
     }
   }
-  if (EndsWith(stem, "_source") || EndsWith(stem, "-source")) {
+  // Doxygen writes '.' in a file's name as "_8": "foo_8c_source".
+  if (EndsWith(stem, "_source") && stem.find("_8") != std::string::npos) {
     return PageRole::kSourceView;
   }
   for (std::string_view code : {".c", ".h", ".cc", ".cpp", ".hpp", ".cxx",

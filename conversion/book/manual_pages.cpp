@@ -31,6 +31,7 @@ struct PageRecord {
   PageState state = PageState::kUnread;
   bool chained = false;   // taken by a chain walk
   bool listed = false;    // taken by the contents
+  bool unread = false;    // left out by its name without being read
   std::uint32_t same_as = kNone;  // kAlias: the page it joins as
   std::uint32_t next = kNone;
   std::uint32_t up = kNone;
@@ -84,13 +85,18 @@ class OrderReader {
 
   // The page that the record joins as (itself, or the page it is a copy of
   // or leads to), read first; kNone for none.
-  std::uint32_t Load(std::uint32_t number, int depth = 0) {
+  std::uint32_t Load(std::uint32_t number, int depth = 0, bool on_chain = false) {
     if (number == kNone) return kNone;
+    if (on_chain && pages_[number].unread) {
+      pages_[number].state = PageState::kUnread;
+      pages_[number].unread = false;
+    }
     if (pages_[number].state == PageState::kAlias) return pages_[number].same_as;
     if (pages_[number].state != PageState::kUnread) return number;
-    // A page whose name says it is left out is not read.
-    if (RoleByName(pages_[number].name) != PageRole::kContent) {
+    // A page whose name says it is left out is read only on a chain's way.
+    if (!on_chain && RoleByName(pages_[number].name) != PageRole::kContent) {
       pages_[number].state = PageState::kLeftOut;
+      pages_[number].unread = true;
       return number;
     }
     std::string bytes;
@@ -155,8 +161,12 @@ class OrderReader {
 
   // The pages a reader starts at: the entry page, or a frameset's frames.
   std::vector<std::uint32_t> StartPages(std::uint32_t entry, int depth) {
-    std::uint32_t page = Load(entry);
+    std::uint32_t page = Load(entry, 0, true);
     if (page == kNone) return {};
+    // The page the reader chose joins, whatever its name.
+    if (depth == 0 && pages_[page].state == PageState::kLeftOut) {
+      pages_[page].state = PageState::kJoined;
+    }
     if (pages_[page].state != PageState::kFrameset) {
       if (IsJoined(page)) return {page};
       return {};
@@ -180,12 +190,13 @@ class OrderReader {
   std::vector<std::uint32_t> WalkChains(const std::vector<std::uint32_t>& starts) {
     std::vector<std::uint32_t> chain;
     for (std::uint32_t page : starts) {
+      page = Load(page, 0, true);
       while (page != kNone && !pages_[page].chained) {
         pages_[page].chained = true;
         PageState state = pages_[page].state;
         if (state == PageState::kJoined) chain.push_back(page);
         if (state != PageState::kJoined && state != PageState::kLeftOut) break;
-        page = Load(pages_[page].next);
+        page = Load(pages_[page].next, 0, true);
       }
     }
     return chain;
