@@ -284,8 +284,8 @@ bool IsPageName(std::string_view name) {
 }
 
 // What the page's text says of its role: a search page holds a text box
-// and says so in its title; a generated index says so and is nearly all
-// links.
+// and says so in its title; a generated index says so and is links for at
+// least half of its letters.
 PageRole RoleByText(const ManualPage& page, const PageReader& reader) {
   std::string heading = page.title + " " + page.first_heading;
   if (reader.has_text_input() && HasWord(heading, "search")) {
@@ -293,7 +293,7 @@ PageRole RoleByText(const ManualPage& page, const PageReader& reader) {
   }
   constexpr std::size_t kFewestIndexLinks = 10;
   if (HasWord(heading, "index") && reader.link_count() >= kFewestIndexLinks &&
-      reader.link_letters() * 5 >= reader.letters() * 4) {
+      reader.link_letters() * 2 >= reader.letters()) {
     return PageRole::kGeneratedIndex;
   }
   return PageRole::kContent;
