@@ -75,6 +75,7 @@ struct Measure {
   std::size_t book_links = 0;
   bool text_box = false;
   bool heading = false;  // holds an h1..h6
+  bool long_text = false;
 };
 
 struct ParseDeleter {
@@ -111,12 +112,16 @@ struct RepeatedNavigation::Candidate {
   std::size_t link_letters = 0;
   std::size_t book_links = 0;
   bool heading = false;
+  bool long_text = false;  // a text outside its links is longer than kShortText
+  std::uint32_t elements_at_place = 0;  // on its page
   bool Dense() const { return link_letters * 2 >= letters; }
   bool LittleText() const { return letters - link_letters <= kMostShapeText; }
-  // Looks like a bar on its own: ways to other pages (more than one), little
-  // else, no heading.
-  bool NavigationLike() const {
-    return book_links >= 2 && LittleText() && !heading;
+  // Looks like a bar: ways on (at least `ways`), no heading, and outside
+  // its links short texts only ("Next:", "|"), or little text in a place it
+  // shares with one element at most (a header's titles).
+  bool BarLike(std::size_t ways) const {
+    return book_links >= ways && !heading &&
+           (!long_text || (LittleText() && elements_at_place <= 2));
   }
 };
 
@@ -169,6 +174,7 @@ class Measurer {
         measure.book_links += inner.book_links;
         measure.text_box = measure.text_box || inner.text_box;
         measure.heading = measure.heading || inner.heading;
+        measure.long_text = measure.long_text || inner.long_text;
       }
     }
     // Near the body's top, a block without links may be a repeated header
@@ -185,6 +191,7 @@ class Measurer {
       candidate.link_letters = measure.link_letters;
       candidate.book_links = measure.book_links;
       candidate.heading = measure.heading;
+      candidate.long_text = measure.long_text;
       facts_->numbers.emplace(&node, facts_->candidates.size());
       facts_->candidates.push_back(candidate);
     }
@@ -226,9 +233,10 @@ class Measurer {
     if (link) {
       measure->shape = Mix(measure->shape, "l");
     } else {
-      measure->shape = Mix(measure->shape, collapsed.size() <= kShortText
-                                               ? std::string_view(collapsed)
-                                               : std::string_view("t"));
+      bool short_text = collapsed.size() <= kShortText;
+      if (!short_text) measure->long_text = true;
+      measure->shape = Mix(measure->shape, short_text ? std::string_view(collapsed)
+                                                      : std::string_view("t"));
     }
   }
 
@@ -260,12 +268,15 @@ void RepeatedNavigation::Learn(std::string_view html, const std::string& name) {
       .Visit(*body, kFnvStart, false, 0);
   std::unordered_set<std::uint64_t> contents, shapes, list_places;
   std::unordered_map<std::uint64_t, std::uint32_t> bars_at;
-  for (const Candidate& candidate : facts.candidates) {
+  for (Candidate& candidate : facts.candidates) {
+    candidate.elements_at_place = facts.elements_at[candidate.place];
     if (contents.insert(candidate.content).second) {
       ++contents_[candidate.content];
       place_of_content_.try_emplace(candidate.content, candidate.place);
     }
-    if (shapes.insert(candidate.shape).second) {
+    // Only the shapes of bars count: prose is alike from page to page too.
+    if (candidate.book_links > 0 && !candidate.long_text &&
+        shapes.insert(candidate.shape).second) {
       ++shapes_[candidate.shape];
       place_of_shape_.try_emplace(candidate.shape, candidate.place);
     }
@@ -273,7 +284,7 @@ void RepeatedNavigation::Learn(std::string_view html, const std::string& name) {
         list_places.insert(candidate.place).second) {
       ++list_places_[candidate.place];
     }
-    if (candidate.NavigationLike()) ++bars_at[candidate.place];
+    if (candidate.BarLike(2)) ++bars_at[candidate.place];
   }
   // A place where most of the page's elements are bars of links.
   for (const auto& [place, bars] : bars_at) {
@@ -308,10 +319,11 @@ bool RepeatedNavigation::IsNavigation(const Candidate& candidate,
     return false;
   }
   bool most_text = candidate.letters * 10 > page.letters * 6;
-  bool little_text = candidate.LittleText();
-  if (!most_text && little_text && seen(shapes_, candidate.shape)) return true;
-  if (!most_text && (little_text || candidate.Dense()) &&
-      navigation_places_.count(candidate.place)) {
+  if (!most_text && !candidate.long_text && seen(shapes_, candidate.shape)) {
+    return true;
+  }
+  if (!most_text && navigation_places_.count(candidate.place) &&
+      (candidate.BarLike(1) || (candidate.Dense() && candidate.book_links >= 2))) {
     return true;
   }
   return candidate.Dense() && candidate.book_links >= many_links_ &&
@@ -329,6 +341,9 @@ std::vector<ByteRange> RepeatedNavigation::Cuts(std::string_view html,
   page.letters = Measurer<PageFacts, Candidate>(name, names_, &page)
                      .Visit(*body, kFnvStart, false, 0)
                      .letters;
+  for (Candidate& candidate : page.candidates) {
+    candidate.elements_at_place = page.elements_at[candidate.place];
+  }
   auto repeated = [this, &page](const GumboNode* node) {
     auto found = page.numbers.find(node);
     if (found == page.numbers.end()) return false;

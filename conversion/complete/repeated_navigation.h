@@ -16,20 +16,25 @@
 //   and longer texts counted, not compared), so that a "Next: ... Up: ..."
 //   bar matches itself whatever pages it names;
 // - its place alone, for elements that hold mostly link text;
-// - whether most elements at its place on the page are bars of links (links
-//   to two places or more, little text besides them, no heading), as header
-//   and footer bars are, unlike the paragraphs of the text.
+// - whether most elements at its place on the page are bars of links, as
+//   header and footer bars are, unlike the paragraphs of the text.
 //
 // A candidate whose content is that of candidates on at least half the
-// pages (and at least two) is navigation.  So, if it links to another page,
-// is one that holds little text besides its links and whose place and shape
-// repeat that often; or one that holds little text besides its links (or
-// mostly link text) in a place where navigation was found so, or where bars
-// stand on at least half the pages; unless it holds the page's main heading
-// (its first heading of the highest rank that is not navigation itself) or
-// most of its text.  So is one that links to many pages of the manual (a
-// whole table of contents) and holds mostly link text, in a place where
-// such lists stand on at least half the pages.
+// pages (and at least two) is navigation.  So, if it links to another page
+// and does not hold the page's main heading (its first heading of the
+// highest rank that is not navigation itself) or most of its text:
+//
+// - one whose texts outside its links are all short and whose place and
+//   shape repeat that often;
+// - one that looks like a bar (no heading, short texts outside its links
+//   or little text in a place of its own) or holds mostly link text, in a
+//   place where navigation was found so, or where bars (of two links or
+//   more) are most of the elements on at least half the pages.
+//
+// So is one that links to many pages of the manual (a whole table of
+// contents) and holds mostly link text, in a place where such lists stand
+// on at least half the pages.  Prose is never found by its shape or place
+// alone: its texts are long.
 //
 // The first page of the reading order keeps its navigation, so the book
 // holds it once; from the others it is cut: an element that is navigation
