@@ -172,6 +172,7 @@ TEST(ManualPagesTest, ReadingOrderFollowsTheManualsOwnNavigation) {
     ManualOrder order = ReadManualOrder(manual, "index.html");
     EXPECT_EQ(c.order, Names(order.pages)) << c.what;
     EXPECT_EQ(c.missing, order.missing) << c.what;
+    EXPECT_FALSE(order.bounded) << c.what;
   }
 }
 
@@ -190,6 +191,21 @@ TEST(ManualPagesTest, OtherNamesOfAJoinedPageAreItsAliases) {
                                                 {"copy.html", "a.html"},
                                                 {"old.html", "a.html"}}),
             aliases);
+}
+
+// A reporter that asks to stop once the first page has been read.
+class CancellingReporter : public RecordingReporter {
+ public:
+  bool CancelRequested() override { return ++asked > 1; }
+  int asked = 0;
+};
+
+TEST(ManualPagesTest, ACancelStopsTheReadingBetweenTwoPages) {
+  MemoryManual manual(std::map<std::string, std::string>{
+      {"index.html", Page(Next("a.html"), "")}, {"a.html", Page("", "A")}});
+  CancellingReporter reporter;
+  EXPECT_THROW(ReadManualOrder(manual, "index.html", &reporter), CancelRequest);
+  EXPECT_EQ(1u, manual.reads);
 }
 
 TEST(ManualPagesTest, ThePageTheReaderChoseJoinsWhateverItsName) {
@@ -232,6 +248,7 @@ TEST(ManualPagesTest, AMillionLinkedPagesEndWithinTheBounds) {
   EXPECT_LE(order.pages.size(), kMostManualPages);
   EXPECT_EQ("p1.html", order.pages[0]);
   EXPECT_EQ("p2.html", order.pages[1]);
+  EXPECT_TRUE(order.bounded);
 }
 
 }  // namespace

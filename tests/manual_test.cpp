@@ -164,6 +164,9 @@ TEST(ManualTest, MissingPagesAreCountedOnTheSecondLine) {
   EXPECT_EQ("", MissingPagesReason(0));
   EXPECT_EQ("1 linked page is missing", MissingPagesReason(1));
   EXPECT_EQ("12 linked pages are missing", MissingPagesReason(12));
+  EXPECT_EQ("2 linked pages are missing; only the first 50000 pages were read",
+            MissingPagesReason(2, true));
+  EXPECT_EQ("only the first 50000 pages were read", MissingPagesReason(0, true));
 }
 
 // Opened in Chromium, the joined manual's contents link "Three" leads to

@@ -50,7 +50,8 @@ struct DigestHash {
 
 class OrderReader {
  public:
-  explicit OrderReader(BookSource& source) : source_(source) {}
+  OrderReader(BookSource& source, Reporter* reporter)
+      : source_(source), reporter_(reporter) {}
 
   ManualOrder Read(const std::string& entry) {
     std::vector<std::uint32_t> starts = StartPages(Number(entry), 0);
@@ -68,7 +69,10 @@ class OrderReader {
   std::uint32_t Number(const std::string& name) {
     auto found = numbers_.find(name);
     if (found != numbers_.end()) return found->second;
-    if (pages_.size() >= kMostManualNames) return kNone;
+    if (pages_.size() >= kMostManualNames) {
+      bounded_ = true;
+      return kNone;
+    }
     std::uint32_t number = static_cast<std::uint32_t>(pages_.size());
     pages_.push_back(PageRecord{name});
     numbers_.emplace(name, number);
@@ -101,9 +105,11 @@ class OrderReader {
     }
     std::string bytes;
     if (read_ >= kMostManualPages) {
+      bounded_ = true;
       pages_[number].state = PageState::kRefused;
       return number;
     }
+    if (reporter_ != nullptr && reporter_->CancelRequested()) throw CancelRequest();
     if (int code = source_.ReadWhole(pages_[number].name, &bytes)) {
       bool missing = code == 2 || code == 3;
       pages_[number].state = missing ? PageState::kMissing : PageState::kRefused;
@@ -270,22 +276,26 @@ class OrderReader {
       }
     }
     result.missing = missing_;
+    result.bounded = bounded_;
     return result;
   }
 
   BookSource& source_;
+  Reporter* reporter_;
   std::vector<PageRecord> pages_;
   std::unordered_map<std::string, std::uint32_t> numbers_;
   std::unordered_map<Sha1Digest, std::uint32_t, DigestHash> digests_;
   std::vector<std::uint32_t> links_;
   std::size_t read_ = 0;
   std::size_t missing_ = 0;
+  bool bounded_ = false;
 };
 
 }  // namespace
 
-ManualOrder ReadManualOrder(BookSource& source, const std::string& entry) {
-  return OrderReader(source).Read(entry);
+ManualOrder ReadManualOrder(BookSource& source, const std::string& entry,
+                            Reporter* reporter) {
+  return OrderReader(source, reporter).Read(entry);
 }
 
 }  // namespace leafwright

@@ -38,6 +38,7 @@
 
 #include "conversion/book/book_documents.h"
 #include "conversion/book/book_source.h"
+#include "conversion/files/report.h"
 
 namespace leafwright {
 
@@ -52,12 +53,16 @@ struct ManualOrder {
   // name it joins as.
   std::vector<std::pair<std::string, std::string>> aliases;
   std::size_t missing = 0;  // linked pages that could not be found
+  // More pages were linked than are read: the manual stops at the bound.
+  bool bounded = false;
 };
 
 // The reading order of the manual whose entry page is `entry`
 // (root-relative).  The entry page itself must be readable; when it is not
-// (or leads to no readable page), the order holds no page.
-ManualOrder ReadManualOrder(BookSource& source, const std::string& entry);
+// (or leads to no readable page), the order holds no page.  reporter, when
+// given, may cancel between two pages (CancelRequest, report.h).
+ManualOrder ReadManualOrder(BookSource& source, const std::string& entry,
+                            Reporter* reporter = nullptr);
 
 }  // namespace leafwright
 

@@ -64,10 +64,16 @@ void LearnNavigation(BookSource& files, const BookDocuments& pages,
 
 }  // namespace
 
-std::string MissingPagesReason(std::size_t missing) {
-  if (missing == 0) return std::string();
-  if (missing == 1) return "1 linked page is missing";
-  return std::to_string(missing) + " linked pages are missing";
+std::string MissingPagesReason(std::size_t missing, bool bounded) {
+  std::string reason;
+  if (missing == 1) reason = "1 linked page is missing";
+  if (missing > 1) reason = std::to_string(missing) + " linked pages are missing";
+  if (bounded) {
+    if (!reason.empty()) reason += "; ";
+    reason += "only the first " + std::to_string(kMostManualPages) +
+              " pages were read";
+  }
+  return reason;
 }
 
 ConversionOutcome ConvertManual(TextFile& input, TextFile& output,
@@ -75,7 +81,7 @@ ConversionOutcome ConvertManual(TextFile& input, TextFile& output,
   input.CloseText();
   FolderBookSource files(book.book_folder);
   const std::string entry = book.input_file_name.substr(book.book_folder.size());
-  ManualOrder order = ReadManualOrder(files, entry);
+  ManualOrder order = ReadManualOrder(files, entry, &reporter);
   if (order.pages.empty()) {
     return RejectWrongFormat(input, output, reporter, kNoManualPage);
   }
@@ -85,7 +91,8 @@ ConversionOutcome ConvertManual(TextFile& input, TextFile& output,
   PackageFacts facts;
   facts.aliases = order.aliases;
   WriteCompleteBook(source, order.pages, book, output, facts, &reporter);
-  return ReportSuccess(output, book, reporter, MissingPagesReason(order.missing));
+  return ReportSuccess(output, book, reporter,
+                       MissingPagesReason(order.missing, order.bounded));
 }
 
 }  // namespace leafwright

@@ -11,7 +11,9 @@
 // keeps it, the others lose it (repeated_navigation.h).
 //
 // A linked page that is missing stays a broken link: the book is written,
-// and the success message's second line says how many pages were missing.
+// and the success message's second line says how many pages were missing
+// (and when the manual links more pages than are read, that it stops
+// there).
 // An entry page that leads to no page that can be joined (a frameset whose
 // frames are all missing, say) is of the wrong format.
 
@@ -31,8 +33,9 @@ inline const std::string kNoManualPage =
     "the page leads to no page that can be joined";
 
 // The second line of the success message: how many linked pages were
-// missing; empty when none was.
-std::string MissingPagesReason(std::size_t missing);
+// missing, and whether the manual stopped at the bound of the pages read;
+// empty when neither.
+std::string MissingPagesReason(std::size_t missing, bool bounded = false);
 
 // input: open for reading on the entry page.  output: just opened
 // (OpenReplace), empty.  Both are closed when it returns.

@@ -749,7 +749,9 @@ void FrameFormTest::conversionMatchesCommandLine_data() {
       << "package/book.opf" << true << true << true;
   QTest::newRow("epub, default name")
       << "lighthouse.epub" << false << true << false;
-  QTest::newRow("wrong format") << "chain/page2.html" << true << false << false;
+  QTest::newRow("manual, chosen name")
+      << "manual/index.html" << true << true << false;
+  QTest::newRow("wrong format") << "chain/leaf.svg" << true << false << false;
 }
 
 void FrameFormTest::conversionMatchesCommandLine() {
