@@ -48,10 +48,11 @@ install: build
 # Times the command-line tool on books of about 100 and 200 MB against cat,
 # then checks that package time grows linearly with the spine.
 bench: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target leafwright-convert bench_books bench_package
+	@cmake --build $(BUILD) -j $(JOBS) --target leafwright-convert bench_books bench_package bench_manual
 	@status=0; \
 	$(BUILD)/bench_books $(BUILD)/leafwright-convert || status=1; \
 	$(BUILD)/bench_package || status=1; \
+	$(BUILD)/bench_manual || status=1; \
 	exit $$status
 
 bench-package: configure

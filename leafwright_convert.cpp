@@ -75,9 +75,12 @@ class StreamReporter : public leafwright::Reporter {
   explicit StreamReporter(bool show_progress) : show_progress_(show_progress) {}
   ~StreamReporter() override { ClearProgress(); }
 
-  void ReportSuccess(const std::string& output_file_name) override {
+  void ReportSuccess(const std::string& output_file_name,
+                     const std::string& reason) override {
     ClearProgress();
-    std::cout << leafwright::SuccessMessage(output_file_name) << std::endl;
+    std::cout << leafwright::WithReason(
+                     leafwright::SuccessMessage(output_file_name), reason)
+              << std::endl;
   }
   void ReportMessage(const std::string& text) override {
     ClearProgress();

@@ -16,9 +16,9 @@ std::string AuthorHeading(const BookContext& book) {
 }
 
 ConversionOutcome ReportSuccess(TextFile& output, const BookContext& book,
-                                Reporter& reporter) {
+                                Reporter& reporter, const std::string& reason) {
   output.CloseText();
-  reporter.ReportSuccess(book.output_file_name);
+  reporter.ReportSuccess(book.output_file_name, reason);
   return ConversionOutcome::kSucceeded;
 }
 

@@ -7,6 +7,7 @@
 #include "conversion/complete/complete_package.h"
 #include "conversion/complete/complete_page_chain.h"
 #include "conversion/complete/epub.h"
+#include "conversion/complete/manual.h"
 #include "conversion/files/text_file.h"
 #include "conversion/plain/package.h"
 #include "conversion/plain/book_frame.h"
@@ -20,7 +21,7 @@ constexpr std::size_t kLongestFileName = 255;
 const std::string kOutputExtension = ".html";
 
 const char kUnknownKindReason[] =
-    "the name ends in neither cover.html, .opf nor .epub";
+    "the name ends in neither cover.html, .opf, .epub nor .html";
 const char kOwnFileReason[] = "the output is the book's own file";
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -118,6 +119,8 @@ ConversionOutcome RunConversion(const ConversionRequest& request,
       return ConvertPackage(input, output, book, reporter);
     case BookKind::kEpub:
       return ConvertEpub(input, output, book, reporter);
+    case BookKind::kManual:
+      return ConvertManual(input, output, book, reporter);
     case BookKind::kUnknown:
       break;
   }

@@ -4,10 +4,11 @@
 // input, decides the output's name, creates the output and hands both files to
 // the conversion mode chosen by the end of the input's path: "cover.html" is a
 // page chain, ".opf" (in any letter case) a package, ".epub" (likewise) an
-// EPUB, anything else is rejected as a wrong format (book/book_kind.h).  The
-// driver alone chooses between the plain joined book (plain/) and the complete
-// book (complete/); the modes end through conversion.h and never call back
-// into the driver or into each other.
+// EPUB, any other ".html", ".htm", ".xhtml" or ".xht" page an HTML manual
+// (complete/manual.h), anything else is rejected as a wrong format
+// (book/book_kind.h).  The driver alone chooses between the plain joined book
+// (plain/) and the complete book (complete/); the modes end through
+// conversion.h and never call back into the driver or into each other.
 //
 // No author or title is invented: an empty author is left out of the book's
 // header and of its default name, and an empty title is the book's name (an

@@ -110,8 +110,8 @@ TEST(ChooseBookKindTest, OnlyTheFirstOccurrenceAtTheEndOfThePathCounts) {
   } cases[] = {
       {"/b/cover.html", BookKind::kPageChain},
       {"/b/mycover.html", BookKind::kPageChain},
-      {"/b/Cover.html", BookKind::kUnknown},
-      {"/b/COVER.HTML", BookKind::kUnknown},
+      {"/b/Cover.html", BookKind::kManual},
+      {"/b/COVER.HTML", BookKind::kManual},
       {"/b/cover.html.d/cover.html", BookKind::kUnknown},
       {"/b/cover.htmlx", BookKind::kUnknown},
       {"/b/book.opf", BookKind::kPackage},
@@ -122,7 +122,13 @@ TEST(ChooseBookKindTest, OnlyTheFirstOccurrenceAtTheEndOfThePathCounts) {
       {"/b/x.opf.d/book.opf", BookKind::kUnknown},
       {"/b/x.OPF.d/book.opf", BookKind::kUnknown},
       {"/b/cover.html.opf", BookKind::kPackage},
-      {"/b/index.html", BookKind::kUnknown},
+      {"/b/index.html", BookKind::kManual},
+      {"/b/INDEX.HTM", BookKind::kManual},
+      {"/b/a.Xhtml", BookKind::kManual},
+      {"/b/a.xht", BookKind::kManual},
+      {"/b/.html", BookKind::kUnknown},
+      {"/b/a.html.txt", BookKind::kUnknown},
+      {"/b/a.shtml", BookKind::kUnknown},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.kind, ChooseBookKind(c.input)) << c.input;
@@ -160,19 +166,19 @@ TEST_F(ConvertBookTest, AFolderAsInputCannotBeOpened) {
 }
 
 TEST_F(ConvertBookTest, WrongFormatKeepsAnEarlierFileAtTheOutputName) {
-  WriteBytes(dir_ / "index.html", "<html></html>");
+  WriteBytes(dir_ / "index.txt", "<html></html>");
   WriteBytes(dir_ / kDefaultName, "the user's own file");
   EXPECT_EQ(ConversionOutcome::kWrongFormat,
-            ConvertBook(RequestFor(dir_ / "index.html"), reporter_));
+            ConvertBook(RequestFor(dir_ / "index.txt"), reporter_));
   EXPECT_EQ(std::vector<std::string>{"Selected file have wrong format!"},
             reporter_.messages);
   EXPECT_EQ("the user's own file", ReadBytes(dir_ / kDefaultName));
-  EXPECT_EQ((std::vector<std::string>{kDefaultName, "index.html"}),
+  EXPECT_EQ((std::vector<std::string>{kDefaultName, "index.txt"}),
             ListFolder(dir_.path()));
 }
 
 TEST_F(ConvertBookTest, WrongFormatLeavesNoOutputWhereNoneWas) {
-  for (const char* name : {"Cover.html", "book.OPF", "index.html"}) {
+  for (const char* name : {"Cover.html.txt", "book.OPF", "index.txt"}) {
     SCOPED_TRACE(name);
     TempDir dir;
     WriteBytes(dir / name, "text");
@@ -240,7 +246,7 @@ TEST_F(ConvertBookTest, MessagesSayWhyOnTheirSecondLine) {
                                 (dir_ / "folder.opf"),
        "Is a directory"},
       {dir_ / "notes.txt", kWrongFormatMessage,
-       "the name ends in neither cover.html, .opf nor .epub"},
+       "the name ends in neither cover.html, .opf, .epub nor .html"},
       {dir_ / "fake.epub", kWrongFormatMessage, "not a zip archive"},
       {dir_ / "empty.opf", kWrongFormatMessage,
        "the package lists no content document"},
@@ -260,26 +266,26 @@ TEST_F(ConvertBookTest, MessagesSayWhyOnTheirSecondLine) {
 // An input of no known kind is never opened, so it is of the wrong format
 // even when it names a FIFO or is the output itself; it keeps its bytes.
 TEST_F(ConvertBookTest, AnInputOfNoKnownKindIsNeverOpened) {
-  WriteBytes(dir_ / "index.html", "text");
+  WriteBytes(dir_ / "index.txt", "text");
   ASSERT_EQ(0, mkfifo((dir_ / "notes.txt").c_str(), 0644));
-  for (const std::string& input : {dir_ / "index.html", dir_ / "notes.txt"}) {
+  for (const std::string& input : {dir_ / "index.txt", dir_ / "notes.txt"}) {
     SCOPED_TRACE(input);
     ConversionRequest request = RequestFor(input);
     request.output_name_chosen = true;
     request.save_dialog_file_name =
-        input == dir_ / "index.html" ? input : dir_ / "out.html";
+        input == dir_ / "index.txt" ? input : dir_ / "out.html";
     RecordingReporter reporter;
     EXPECT_EQ(ConversionOutcome::kWrongFormat, ConvertBook(request, reporter));
     EXPECT_EQ(std::vector<std::string>{kWrongFormatMessage}, reporter.messages);
   }
-  EXPECT_EQ("text", ReadBytes(dir_ / "index.html"));
-  EXPECT_EQ((std::vector<std::string>{"index.html", "notes.txt"}),
+  EXPECT_EQ("text", ReadBytes(dir_ / "index.txt"));
+  EXPECT_EQ((std::vector<std::string>{"index.txt", "notes.txt"}),
             ListFolder(dir_.path()));
 }
 
 TEST_F(ConvertBookTest, AChosenNameIsUsedUnchangedWithoutAnExtension) {
-  WriteBytes(dir_ / "index.html", "text");
-  ConversionRequest request = RequestFor(dir_ / "index.html");
+  WriteBytes(dir_ / "index.txt", "text");
+  ConversionRequest request = RequestFor(dir_ / "index.txt");
   request.output_name_chosen = true;
   request.save_dialog_file_name = dir_ / "joined";
   WriteBytes(dir_ / "joined", "earlier");

@@ -34,17 +34,17 @@ std::string DefaultName(const TempDir& dir) {
 TEST(LeafwrightConvertTest, WrongFormatExitsWithOneAndKeepsTheOldOutput) {
   TempDir dir;
   const std::string kDefaultName = DefaultName(dir);
-  WriteBytes(dir / "index.html", "<html></html>");
+  WriteBytes(dir / "notes.txt", "<html></html>");
   WriteBytes(dir / kDefaultName, "kept");
-  auto result = RunProgram({ConvertToolPath(), dir / "index.html"});
+  auto result = RunProgram({ConvertToolPath(), dir / "notes.txt"});
   EXPECT_EQ(1, result.exit_status);
   // The reason follows on a second line.
   EXPECT_EQ("Selected file have wrong format!\n"
-            "the name ends in neither cover.html, .opf nor .epub\n",
+            "the name ends in neither cover.html, .opf, .epub nor .html\n",
             result.standard_error);
   EXPECT_EQ("", result.standard_output);
   EXPECT_EQ("kept", ReadBytes(dir / kDefaultName));
-  EXPECT_EQ((std::vector<std::string>{"index.html", kDefaultName}),
+  EXPECT_EQ((std::vector<std::string>{kDefaultName, "notes.txt"}),
             ListFolder(dir.path()));
 }
 
@@ -73,15 +73,15 @@ TEST(LeafwrightConvertTest, OutputThatIsTheInputIsFatalAndChangesNothing) {
 
 TEST(LeafwrightConvertTest, AuthorAndTitleNameTheDefaultOutput) {
   TempDir dir;
-  WriteBytes(dir / "index.html", "x");
+  WriteBytes(dir / "notes.txt", "x");
   auto result = RunProgram({ConvertToolPath(), "-a", "sub", "--title", "T",
-                            dir / "index.html"});
+                            dir / "notes.txt"});
   // "sub - T.html" can be created in the book's folder; the input is then
   // rejected.  A '/' in the author becomes '-' in the name.
   EXPECT_EQ(1, result.exit_status);
   WriteBytes(dir / "a-b - T.html", "earlier");
   result = RunProgram({ConvertToolPath(), "--author=a/b", "-t", "T",
-                       "-a", "a/b", dir / "index.html"});
+                       "-a", "a/b", dir / "notes.txt"});
   EXPECT_EQ(1, result.exit_status);
   EXPECT_EQ("earlier", ReadBytes(dir / "a-b - T.html"));
 }

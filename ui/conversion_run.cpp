@@ -16,9 +16,10 @@ class ConversionRun::ThreadReporter : public Reporter {
  public:
   explicit ThreadReporter(ConversionRun& run) : run_(run) {}
 
-  void ReportSuccess(const std::string& output_file_name) override {
-    OnWindowThread([this, &output_file_name] {
-      run_.window_reporter_.ReportSuccess(output_file_name);
+  void ReportSuccess(const std::string& output_file_name,
+                     const std::string& reason) override {
+    OnWindowThread([this, &output_file_name, &reason] {
+      run_.window_reporter_.ReportSuccess(output_file_name, reason);
     });
   }
   void ReportMessage(const std::string& text) override {

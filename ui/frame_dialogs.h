@@ -63,6 +63,7 @@ class FrameDialogs {
   // The message of a joined book: text as ShowMessage shows it, with the
   // offer to open the book at book_path in the default browser or to show
   // its folder, besides OK.
+  // A second line of text, when there is one, is shown as its detail.
   virtual void ShowSuccess(const QString& text, const QString& book_path) = 0;
   // A question with Yes and No; true for Yes.  No is the default answer.
   virtual bool Ask(const QString& question, const QString& detail) = 0;

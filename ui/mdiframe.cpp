@@ -37,6 +37,8 @@ const char kNoBookText[] =
     "\"AUTHOR - TITLE.html\"";
 const char kCompleteKind[] =
     "Complete book: one file with its pictures, styles and links inside";
+const char kManualKind[] =
+    "HTML manual, complete: its pages in reading order in one file";
 const char kPlainKind[] =
     "Plain book: one HTML file whose pictures stay in the book's folder";
 
@@ -169,10 +171,12 @@ TFrameForm::TFrameForm(FrameDialogs& dialogs, Reporter& reporter,
       converter_(ConvertBook),
       metadata_reader_(ReadBookMetadata) {
   // A page chain's first file is any name that ends in "cover.html", with
-  // case; a package or an EPUB ends in ".opf" or ".epub" in any case.
+  // case; a package or an EPUB ends in ".opf" or ".epub" in any case, and
+  // so does a manual's page in ".html" or ".htm".
   OpenFileDialog.filters = {
-      {"E-books (cover.html, *.opf, *.epub)",
-       "*cover.html; *.[oO][pP][fF]; *.[eE][pP][uU][bB]"},
+      {"E-books (cover.html, *.opf, *.epub, *.html, *.htm)",
+       "*cover.html; *.[oO][pP][fF]; *.[eE][pP][uU][bB]; "
+       "*.[hH][tT][mM][lL]; *.[hH][tT][mM]"},
       {"HTML files (*.htm, *.html)", "*.htm; *.html"},
       {"*.opf files", "*.[oO][pP][fF]"},
       {"*.epub files", "*.[eE][pP][uU][bB]"},
@@ -368,9 +372,11 @@ void TFrameForm::UpdateSavedAs() {
   } else {
     const ConversionRequest request = CurrentRequest();
     saved_as_path_ = DisplayText(OutputFileName(request));
-    const bool complete = request.complete || ChooseBookKind(
-        request.input_file_name) == BookKind::kEpub;
-    saved_as_kind_ = complete ? kCompleteKind : kPlainKind;
+    const BookKind kind = ChooseBookKind(request.input_file_name);
+    const bool complete = request.complete || kind == BookKind::kEpub;
+    saved_as_kind_ = kind == BookKind::kManual ? kManualKind
+                     : complete                ? kCompleteKind
+                                               : kPlainKind;
   }
   ShowPaths();
 }

@@ -106,9 +106,13 @@ void QtFrameDialogs::ShowMessage(const QString& text, const QString& reason) {
 
 void QtFrameDialogs::ShowSuccess(const QString& text,
                                  const QString& book_path) {
-  CentredMessageBox box(QMessageBox::NoIcon, application_title_, text,
-                        QMessageBox::Ok, QApplication::activeWindow());
+  // A second line (pages that were missing) is the box's detail.
+  const qsizetype line_end = text.indexOf(QLatin1Char('\n'));
+  CentredMessageBox box(QMessageBox::NoIcon, application_title_,
+                        text.left(line_end), QMessageBox::Ok,
+                        QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
+  if (line_end >= 0) box.setInformativeText(text.mid(line_end + 1));
   QPushButton* open = box.addButton(QObject::tr("&Open"),
                                     QMessageBox::ActionRole);
   QPushButton* show_folder = box.addButton(QObject::tr("Show in &folder"),

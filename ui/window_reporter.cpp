@@ -7,8 +7,10 @@ namespace leafwright {
 
 WindowReporter::WindowReporter(FrameDialogs& dialogs) : dialogs_(dialogs) {}
 
-void WindowReporter::ReportSuccess(const std::string& output_file_name) {
-  dialogs_.ShowSuccess(DisplayText(SuccessMessage(output_file_name)),
+void WindowReporter::ReportSuccess(const std::string& output_file_name,
+                                   const std::string& reason) {
+  dialogs_.ShowSuccess(
+      DisplayText(WithReason(SuccessMessage(output_file_name), reason)),
                        DisplayText(output_file_name));
 }
 

@@ -23,7 +23,8 @@ class WindowReporter : public Reporter {
  public:
   explicit WindowReporter(FrameDialogs& dialogs);
 
-  void ReportSuccess(const std::string& output_file_name) override;
+  void ReportSuccess(const std::string& output_file_name,
+                     const std::string& reason) override;
   void ReportMessage(const std::string& text) override;
   void FatalStop(const std::string& text) override;
 

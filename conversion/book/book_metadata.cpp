@@ -3,11 +3,15 @@
 #include <cstddef>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "conversion/book/book_kind.h"
+#include "conversion/book/book_source.h"
 #include "conversion/book/epub_archive.h"
+#include "conversion/book/manual_page.h"
 #include "conversion/book/package_reader.h"
 #include "conversion/book/package_text.h"
+#include "conversion/book/text_encoding.h"
 #include "conversion/files/text_file.h"
 
 namespace leafwright {
@@ -37,14 +41,29 @@ BookMetadata EpubMetadata(const std::string& epub_path) {
   return MetadataOf(ReadPackage(package));
 }
 
+// A manual's entry page: its <meta name="author">, and its <title> (else
+// its first heading).
+BookMetadata ManualMetadata(const std::string& page_path) {
+  std::string bytes;
+  if (ReadWholeFile(page_path, &bytes) != 0) return BookMetadata();
+  std::string text = TextInUtf8(std::move(bytes), TextKind::kMarkup);
+  std::string_view html = text;
+  if (html.substr(0, 3) == "\xEF\xBB\xBF") html.remove_prefix(3);
+  ManualPage page = ReadManualPage(html, page_path.substr(page_path.rfind('/') + 1));
+  return BookMetadata{page.author,
+                      page.title.empty() ? page.first_heading : page.title};
+}
+
 }  // namespace
 
 BookMetadata ReadBookMetadata(const std::string& input_file_name) {
   BookKind kind = ChooseBookKind(input_file_name);
-  if (kind != BookKind::kPackage && kind != BookKind::kEpub) {
+  if (kind != BookKind::kPackage && kind != BookKind::kEpub &&
+      kind != BookKind::kManual) {
     return BookMetadata();
   }
   try {
+    if (kind == BookKind::kManual) return ManualMetadata(input_file_name);
     if (kind == BookKind::kEpub) return EpubMetadata(input_file_name);
     return PackageMetadata(input_file_name);
   } catch (const std::exception&) {

@@ -55,6 +55,12 @@ class CompleteBookWriter : public SectionHooks {
     for (std::size_t i = 0; i < documents.size(); ++i) {
       document_numbers_.try_emplace(documents[i], static_cast<int>(i));
     }
+    for (const auto& [alias, name] : facts.aliases) {
+      auto document = document_numbers_.find(name);
+      if (document != document_numbers_.end()) {
+        document_numbers_.try_emplace(alias, document->second);
+      }
+    }
   }
 
   void Write(TextFile& output) {

@@ -36,6 +36,8 @@
 #define LEAFWRIGHT_CONVERSION_COMPLETE_COMPLETE_BOOK_H_
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "conversion/book/book_documents.h"
@@ -66,6 +68,9 @@ struct PackageFacts {
   // application/xhtml+xml (besides, every name that ends in .xhtml is read
   // as XHTML).
   std::vector<bool> xhtml;
+  // Other names of documents (a copy, a redirect) and the document each
+  // stands for: a link to such a name leads to that document's section.
+  std::vector<std::pair<std::string, std::string>> aliases;
 };
 
 // Writes the complete book of the documents (root-relative names of source,

@@ -62,10 +62,13 @@ class Reporter {
   virtual ~Reporter() = default;
 
   // The book has been written to output_file_name (and put in place).
-  // Shown, unless a reporter shows it otherwise, as the message
-  // SuccessMessage(output_file_name).
-  virtual void ReportSuccess(const std::string& output_file_name) {
-    ReportMessage(SuccessMessage(output_file_name));
+  // reason, when not empty, is what the book lacked (pages that were
+  // missing), for the message's second line.  Shown, unless a reporter shows
+  // it otherwise, as the message WithReason(SuccessMessage(output_file_name),
+  // reason).
+  virtual void ReportSuccess(const std::string& output_file_name,
+                             const std::string& reason = std::string()) {
+    ReportMessage(WithReason(SuccessMessage(output_file_name), reason));
   }
 
   // Shows text exactly as given (no period added) and returns when the user

@@ -318,14 +318,15 @@ void FrameFormTest::memos() {
 void FrameFormTest::openDialogFilters() {
   const FileDialogState& open = form().OpenFileDialog;
   QCOMPARE(Described(open.filters),
-           QStringList({"E-books (cover.html, *.opf, *.epub) | "
-                        "*cover.html; *.[oO][pP][fF]; *.[eE][pP][uU][bB]",
+           QStringList({"E-books (cover.html, *.opf, *.epub, *.html, *.htm) | "
+                        "*cover.html; *.[oO][pP][fF]; *.[eE][pP][uU][bB]; "
+                        "*.[hH][tT][mM][lL]; *.[hH][tT][mM]",
                         "HTML files (*.htm, *.html) | *.htm; *.html",
                         "*.opf files | *.[oO][pP][fF]",
                         "*.epub files | *.[eE][pP][uU][bB]",
                         "All files | *"}));
-  // Books are told by their names' endings: "cover.html" with case, ".opf"
-  // and ".epub" in any case.
+  // Books are told by their names' endings: "cover.html" with case, ".opf",
+  // ".epub" and a manual's ".html" or ".htm" in any case.
   QVERIFY(open.match_case);
   QVERIFY(open.must_exist);
   QVERIFY(!form().SaveDialog1.must_exist);
@@ -748,7 +749,9 @@ void FrameFormTest::conversionMatchesCommandLine_data() {
       << "package/book.opf" << true << true << true;
   QTest::newRow("epub, default name")
       << "lighthouse.epub" << false << true << false;
-  QTest::newRow("wrong format") << "chain/page2.html" << true << false << false;
+  QTest::newRow("manual, chosen name")
+      << "manual/index.html" << true << true << false;
+  QTest::newRow("wrong format") << "chain/leaf.svg" << true << false << false;
 }
 
 void FrameFormTest::conversionMatchesCommandLine() {

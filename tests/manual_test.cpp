@@ -1,0 +1,203 @@
+// HTML manuals joined through the driver and the command line, written by
+// the tests into a temporary folder: the whole book byte for byte, missing
+// pages counted on the message's second line, the root kept, and a
+// contents link followed in headless Chromium.
+
+#include "conversion/complete/manual.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "conversion/book/book_metadata.h"
+#include "conversion/driver.h"
+#include "tests/complete_book_fixture.h"
+#include "tests/test_support.h"
+
+namespace leafwright {
+namespace {
+
+using testing::ReadBytes;
+using testing::RunProgram;
+using testing::SameBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+const std::string kBar =
+    "<div class=\"bar\"><a href=\"index.html\">Home</a> <a href=\"search.html\">Search</a></div>\n";
+
+// A manual of four pages: the entry page lists the chapters (one of them
+// twice, under a copy's name, and one that is missing); the next links run
+// index, ch1, ch2 and back; sub/ch3.html is only in the contents.  Every
+// page has the same bar.
+void WriteSmallManual(const TempDir& dir) {
+  WriteBytes(dir / "index.html",
+             "<html><head><title>Small Manual</title><meta name=\"author\" content=\"Ann Writer\">\n"
+             "<link rel=\"next\" href=\"ch1.html\"></head>\n<body>" + kBar +
+             "<h1>Small Manual</h1><ul><li><a href=\"ch1.html\">One</a><li><a href=\"copy.html\">"
+             "One again</a><li><a href=\"sub/ch3.html\">Three</a><li><a href=\"gone.html\">Gone</a>"
+             "</ul></body></html>\n");
+  const std::string one =
+      "<html><head><title>One</title><link rel=\"next\" href=\"ch2.html\"></head>\n<body>" +
+      kBar + "<h1>One</h1><p>See <a href=\"sub/ch3.html#deep\">three</a> and "
+             "<img src=\"dot.gif\" alt=\"dot\">.</p></body></html>\n";
+  WriteBytes(dir / "ch1.html", one);
+  WriteBytes(dir / "copy.html", one);
+  WriteBytes(dir / "ch2.html",
+             "<html><head><title>Two</title><link rel=\"next\" href=\"index.html\"></head>\n<body>" +
+                 kBar + "<h1 id=\"top\">Two</h1><p>Back to <a href=\"index.html\">the start</a>."
+                        "</p></body></html>\n");
+  ASSERT_EQ(0, mkdir((dir / "sub").c_str(), 0755));
+  WriteBytes(dir / "sub/ch3.html",
+             "<html><head><title>Three</title><link rel=\"up\" href=\"../index.html\"></head>\n"
+             "<body><div class=\"bar\"><a href=\"../index.html\">Home</a> <a href=\"../search.html\">"
+             "Search</a></div>\n<h1 id=\"top\">Three</h1><p id=\"deep\">Deep, see "
+             "<a href=\"../ch2.html#top\">two</a>.</p></body></html>\n");
+  WriteBytes(dir / "dot.gif", std::string("GIF89a\x01\0\x01\0\0\0\0;", 14));
+}
+
+const char kSmallManualBook[] =
+    "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n"
+    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+    "img-src data:; media-src data:; font-src data:; style-src data: 'unsafe-inline'; "
+    "script-src 'none'\">\n"
+    "<title>Ann Writer - Small Manual</title>\n</head>\n<body>\n"
+    "<h2 align=center>Ann Writer</h2>\n<h3 align=center>Small Manual</h3>\n"
+    "<section id=\"doc-1\"><div class=\"bar\"><a href=\"#doc-1\">Home</a> "
+    "<a href=\"search.html\">Search</a></div>\n"
+    "<h1>Small Manual</h1><ul><li><a href=\"#doc-2\">One</a><li><a href=\"#doc-2\">One again</a>"
+    "<li><a href=\"#doc-3\">Three</a><li><a href=\"gone.html\">Gone</a></ul></section>\n"
+    "<section id=\"doc-2\">\n"
+    "<h1>One</h1><p>See <a href=\"#deep\">three</a> and "
+    "<img src=\"data:image/gif;base64,R0lGODlhAQABAAAAADs=\" alt=\"dot\">.</p></section>\n"
+    "<section id=\"doc-3\">\n"
+    "<h1 id=\"top\">Three</h1><p id=\"deep\">Deep, see <a href=\"#doc-4-top\">two</a>.</p>"
+    "</section>\n"
+    "<section id=\"doc-4\">\n"
+    "<h1 id=\"doc-4-top\">Two</h1><p>Back to <a href=\"#doc-1\">the start</a>.</p></section>\n"
+    "</body>\n</html>\n";
+
+ConversionRequest ManualRequest(const std::string& entry, const std::string& output) {
+  ConversionRequest request;
+  request.input_file_name = entry;
+  request.author = "Ann Writer";
+  request.title = "Small Manual";
+  request.output_name_chosen = true;
+  request.save_dialog_file_name = output;
+  return request;
+}
+
+TEST(ManualTest, JoinsTheSmallManualInItsReadingOrderWithItsBarOnce) {
+  TempDir dir;
+  WriteSmallManual(dir);
+  RecordingReporter reporter;
+  EXPECT_EQ(ConversionOutcome::kSucceeded,
+            ConvertBook(ManualRequest(dir / "index.html", dir / "out.html"), reporter));
+  EXPECT_TRUE(SameBytes(kSmallManualBook, ReadBytes(dir / "out.html")));
+  EXPECT_EQ(std::vector<std::string>{"Successfully make file " + (dir / "out.html")},
+            reporter.messages);
+  EXPECT_EQ(std::vector<std::string>{"1 linked page is missing"}, reporter.reasons);
+}
+
+TEST(ManualTest, TheCommandLineNamesTheBookFromItsEntryPage) {
+  TempDir dir;
+  WriteSmallManual(dir);
+  testing::ProgramResult result = RunProgram({testing::ConvertToolPath(), dir / "index.html"});
+  EXPECT_EQ(0, result.exit_status);
+  EXPECT_EQ("Successfully make file " + (dir / "Ann Writer - Small Manual.html") +
+                "\n1 linked page is missing\n",
+            result.standard_output);
+  EXPECT_EQ("", result.standard_error);
+  EXPECT_TRUE(SameBytes(kSmallManualBook, ReadBytes(dir / "Ann Writer - Small Manual.html")));
+}
+
+TEST(ManualTest, ASymbolicLinkJoinsAsItsPageAndOneOutOfTheRootNotAtAll) {
+  TempDir outside;
+  WriteBytes(outside / "secret.html", "<html><body><h1>SECRET</h1></body></html>");
+  TempDir dir;
+  WriteBytes(dir / "index.html",
+             "<html><body><a href=\"a.html\">A</a> <a href=\"also-a.html\">A</a> "
+             "<a href=\"secret.html\">S</a></body></html>");
+  WriteBytes(dir / "a.html", "<html><body><p>A page</p></body></html>");
+  ASSERT_EQ(0, symlink("a.html", (dir / "also-a.html").c_str()));
+  ASSERT_EQ(0, symlink((outside / "secret.html").c_str(), (dir / "secret.html").c_str()));
+  RecordingReporter reporter;
+  EXPECT_EQ(ConversionOutcome::kSucceeded,
+            ConvertBook(ManualRequest(dir / "index.html", dir / "out.html"), reporter));
+  std::string book = ReadBytes(dir / "out.html");
+  EXPECT_EQ(std::string::npos, book.find("SECRET"));
+  EXPECT_NE(std::string::npos,
+            book.find("<a href=\"#doc-2\">A</a> <a href=\"#doc-2\">A</a> "
+                      "<a href=\"secret.html\">S</a>"));
+  EXPECT_EQ(std::string::npos, book.find("doc-3"));
+  EXPECT_EQ(std::vector<std::string>{""}, reporter.reasons);
+}
+
+TEST(ManualTest, AnEntryPageThatLeadsToNoPageIsOfTheWrongFormat) {
+  TempDir dir;
+  WriteBytes(dir / "frames.htm",
+             "<html><frameset><frame src=\"gone.html\"></frameset></html>");
+  WriteBytes(dir / "out.html", "earlier");
+  RecordingReporter reporter;
+  EXPECT_EQ(ConversionOutcome::kWrongFormat,
+            ConvertBook(ManualRequest(dir / "frames.htm", dir / "out.html"), reporter));
+  EXPECT_EQ(std::vector<std::string>{kWrongFormatMessage}, reporter.messages);
+  EXPECT_EQ(std::vector<std::string>{kNoManualPage}, reporter.reasons);
+  EXPECT_EQ("earlier", ReadBytes(dir / "out.html"));
+}
+
+TEST(ManualTest, MetadataComesFromTheEntryPage) {
+  TempDir dir;
+  WriteSmallManual(dir);
+  BookMetadata metadata = ReadBookMetadata(dir / "index.html");
+  EXPECT_EQ("Ann Writer", metadata.creator);
+  EXPECT_EQ("Small Manual", metadata.title);
+  WriteBytes(dir / "plain.HTM", "<body><h2>  A   heading\n</h2><h1>Later</h1>");
+  metadata = ReadBookMetadata(dir / "plain.HTM");
+  EXPECT_EQ("", metadata.creator);
+  EXPECT_EQ("A heading", metadata.title);
+}
+
+TEST(ManualTest, MissingPagesAreCountedOnTheSecondLine) {
+  EXPECT_EQ("", MissingPagesReason(0));
+  EXPECT_EQ("1 linked page is missing", MissingPagesReason(1));
+  EXPECT_EQ("12 linked pages are missing", MissingPagesReason(12));
+  EXPECT_EQ("2 linked pages are missing; only the first 50000 pages were read",
+            MissingPagesReason(2, true));
+  EXPECT_EQ("only the first 50000 pages were read", MissingPagesReason(0, true));
+}
+
+// Opened in Chromium, the joined manual's contents link "Three" leads to
+// the third chapter's section.
+const char kFollowContentsLink[] = R"(
+<script>
+window.addEventListener('load', function () {
+  var link = Array.from(document.querySelectorAll('a')).find(function (a) {
+    return a.textContent === 'Three';
+  });
+  link.click();
+  var target = document.querySelector(':target');
+  var report = document.createElement('pre');
+  report.id = 'leafwright-report';
+  report.textContent = 'REPORT hash=' + location.hash + ' target=' +
+      (target ? target.tagName + ' ' + target.querySelector('h1').textContent : 'none') +
+      ' END';
+  document.body.appendChild(report);
+});
+</script>
+)";
+
+TEST(ManualTest, AContentsLinkLeadsToItsChapterInABrowser) {
+  TempDir dir;
+  WriteSmallManual(dir);
+  RecordingReporter reporter;
+  ASSERT_EQ(ConversionOutcome::kSucceeded,
+            ConvertBook(ManualRequest(dir / "index.html", dir / "out.html"), reporter));
+  EXPECT_EQ("REPORT hash=#doc-3 target=SECTION Three END",
+            testing::BrowserReport(ReadBytes(dir / "out.html"), kFollowContentsLink));
+}
+
+}  // namespace
+}  // namespace leafwright
