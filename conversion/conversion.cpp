@@ -16,9 +16,9 @@ std::string AuthorHeading(const BookContext& book) {
 }
 
 ConversionOutcome ReportSuccess(TextFile& output, const BookContext& book,
-                                Reporter& reporter) {
+                                Reporter& reporter, const std::string& reason) {
   output.CloseText();
-  reporter.ReportMessage(kSuccessMessage + book.output_file_name);
+  reporter.ReportMessage(WithReason(kSuccessMessage + book.output_file_name, reason));
   return ConversionOutcome::kSucceeded;
 }
 

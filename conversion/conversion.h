@@ -75,9 +75,12 @@ std::string BookTitleText(const BookContext& book);
 // nothing for a book without an author.
 std::string AuthorHeading(const BookContext& book);
 
-// Closes the output, moving it into place, and reports the success.
+// Closes the output, moving it into place, and reports the success; a
+// reason, when given, says on the message's second line what the book
+// lacked ("2 pages were missing").
 ConversionOutcome ReportSuccess(TextFile& output, const BookContext& book,
-                                Reporter& reporter);
+                                Reporter& reporter,
+                                const std::string& reason = std::string());
 
 // The wrong-format exit for a conversion whose output is open: shows
 // "Selected file have wrong format!", closes the input (when it was opened:

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "conversion/complete/chm.h"
 #include "conversion/complete/complete_book.h"
 #include "conversion/complete/complete_page_chain.h"
 #include "conversion/complete/epub.h"
@@ -19,7 +20,7 @@ constexpr std::size_t kLongestFileName = 255;
 const std::string kOutputExtension = ".html";
 
 const char kUnknownKindReason[] =
-    "the name ends in neither cover.html, .opf nor .epub";
+    "the name ends in neither cover.html, .opf, .epub nor .chm";
 const char kOwnFileReason[] = "the output is the book's own file";
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -116,6 +117,8 @@ ConversionOutcome RunConversion(const ConversionRequest& request,
       return ConvertPackage(input, output, book, reporter);
     case BookKind::kEpub:
       return ConvertEpub(input, output, book, reporter);
+    case BookKind::kChm:
+      return ConvertChm(input, output, book, reporter);
     case BookKind::kUnknown:
       break;
   }
@@ -141,7 +144,8 @@ ConversionOutcome ConvertBook(const ConversionRequest& request,
 }
 
 std::string BookName(const std::string& input_file_name) {
-  if (ChooseBookKind(input_file_name) == BookKind::kEpub) {
+  BookKind kind = ChooseBookKind(input_file_name);
+  if (kind == BookKind::kEpub || kind == BookKind::kChm) {
     std::string file = LastComponent(input_file_name);
     return file.substr(0, file.rfind('.'));
   }

@@ -26,6 +26,7 @@ BookKind ChooseBookKind(const std::string& input_file_name) {
   std::string lower = AsciiLowerCase(input_file_name);
   if (FirstOccurrenceEnds(lower, ".opf")) return BookKind::kPackage;
   if (FirstOccurrenceEnds(lower, ".epub")) return BookKind::kEpub;
+  if (FirstOccurrenceEnds(lower, ".chm")) return BookKind::kChm;
   return BookKind::kUnknown;
 }
 

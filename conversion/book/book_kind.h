@@ -8,11 +8,12 @@
 
 namespace leafwright {
 
-enum class BookKind { kPageChain, kPackage, kEpub, kUnknown };
+enum class BookKind { kPageChain, kPackage, kEpub, kChm, kUnknown };
 
 // Chooses the mode by the first occurrence of "cover.html" (then ".opf", then
-// ".epub") in the input path: it must end the path.  "cover.html" is matched
-// as it is written, ".opf" and ".epub" in any letter case (".OPF", ".Epub").
+// ".epub", then ".chm") in the input path: it must end the path.
+// "cover.html" is matched as it is written, ".opf", ".epub" and ".chm" in
+// any letter case (".OPF", ".Epub", ".CHM").
 BookKind ChooseBookKind(const std::string& input_file_name);
 
 // InputFileName up to and including its last '/'; empty when it holds none.

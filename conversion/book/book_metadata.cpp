@@ -5,6 +5,8 @@
 #include <string>
 
 #include "conversion/book/book_kind.h"
+#include "conversion/book/chm_archive.h"
+#include "conversion/book/chm_book.h"
 #include "conversion/book/epub_archive.h"
 #include "conversion/book/package_reader.h"
 #include "conversion/book/package_text.h"
@@ -37,15 +39,26 @@ BookMetadata EpubMetadata(const std::string& epub_path) {
   return MetadataOf(ReadPackage(package));
 }
 
+// A CHM's own title, else its contents' first entry; a CHM names no author.
+BookMetadata ChmMetadata(const std::string& chm_path) {
+  ChmArchive archive(chm_path);
+  ChmBook book;
+  if (archive.Open() != 0) return BookMetadata();
+  ReadChmBook(archive, chm_path, &book);
+  return BookMetadata{std::string(), book.title};
+}
+
 }  // namespace
 
 BookMetadata ReadBookMetadata(const std::string& input_file_name) {
   BookKind kind = ChooseBookKind(input_file_name);
-  if (kind != BookKind::kPackage && kind != BookKind::kEpub) {
+  if (kind != BookKind::kPackage && kind != BookKind::kEpub &&
+      kind != BookKind::kChm) {
     return BookMetadata();
   }
   try {
     if (kind == BookKind::kEpub) return EpubMetadata(input_file_name);
+    if (kind == BookKind::kChm) return ChmMetadata(input_file_name);
     return PackageMetadata(input_file_name);
   } catch (const std::exception&) {
     return BookMetadata();
