@@ -123,6 +123,11 @@ TEST(ChooseBookKindTest, OnlyTheFirstOccurrenceAtTheEndOfThePathCounts) {
       {"/b/x.OPF.d/book.opf", BookKind::kUnknown},
       {"/b/cover.html.opf", BookKind::kPackage},
       {"/b/index.html", BookKind::kUnknown},
+      {"/b/help.chm", BookKind::kChm},
+      {"/b/HELP.CHM", BookKind::kChm},
+      {"/b/help.Chm", BookKind::kChm},
+      {"/b/help.chmx", BookKind::kUnknown},
+      {"/b/x.chm.d/help.chm", BookKind::kUnknown},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.kind, ChooseBookKind(c.input)) << c.input;
@@ -240,7 +245,7 @@ TEST_F(ConvertBookTest, MessagesSayWhyOnTheirSecondLine) {
                                 (dir_ / "folder.opf"),
        "Is a directory"},
       {dir_ / "notes.txt", kWrongFormatMessage,
-       "the name ends in neither cover.html, .opf nor .epub"},
+       "the name ends in neither cover.html, .opf, .epub nor .chm"},
       {dir_ / "fake.epub", kWrongFormatMessage, "not a zip archive"},
       {dir_ / "empty.opf", kWrongFormatMessage,
        "the package lists no content document"},

@@ -169,10 +169,11 @@ TFrameForm::TFrameForm(FrameDialogs& dialogs, Reporter& reporter,
       converter_(ConvertBook),
       metadata_reader_(ReadBookMetadata) {
   // A page chain's first file is any name that ends in "cover.html", with
-  // case; a package or an EPUB ends in ".opf" or ".epub" in any case.
+  // case; a package, an EPUB or a CHM ends in ".opf", ".epub" or ".chm" in
+  // any case.
   OpenFileDialog.filters = {
-      {"E-books (cover.html, *.opf, *.epub)",
-       "*cover.html; *.[oO][pP][fF]; *.[eE][pP][uU][bB]"},
+      {"E-books (cover.html, *.opf, *.epub, *.chm)",
+       "*cover.html; *.[oO][pP][fF]; *.[eE][pP][uU][bB]; *.[cC][hH][mM]"},
       {"HTML files (*.htm, *.html)", "*.htm; *.html"},
       {"*.opf files", "*.[oO][pP][fF]"},
       {"*.epub files", "*.[eE][pP][uU][bB]"},
@@ -368,8 +369,9 @@ void TFrameForm::UpdateSavedAs() {
   } else {
     const ConversionRequest request = CurrentRequest();
     saved_as_path_ = DisplayText(OutputFileName(request));
-    const bool complete = request.complete || ChooseBookKind(
-        request.input_file_name) == BookKind::kEpub;
+    const BookKind kind = ChooseBookKind(request.input_file_name);
+    const bool complete = request.complete || kind == BookKind::kEpub ||
+                          kind == BookKind::kChm;
     saved_as_kind_ = complete ? kCompleteKind : kPlainKind;
   }
   ShowPaths();

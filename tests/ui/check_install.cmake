@@ -35,10 +35,11 @@ foreach(program leafwright leafwright-convert)
 endforeach()
 
 file(STRINGS "${PREFIX}/share/applications/leafwright.desktop" entry)
-# "Open with" hands the book to the window, which opens EPUBs and packages.
+# "Open with" hands the book to the window, which opens EPUBs, packages and
+# CHM books.
 foreach(line "[Desktop Entry]" "Type=Application" "Exec=leafwright %f"
              "Icon=leafwright"
-             "MimeType=application/epub+zip;application/oebps-package+xml;")
+             "MimeType=application/epub+zip;application/oebps-package+xml;application/vnd.ms-htmlhelp;")
   list(FIND entry "${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the desktop entry lacks the line ${line}")
