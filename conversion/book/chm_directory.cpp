@@ -1,6 +1,6 @@
 #include "conversion/book/chm_directory.h"
 
-#include <cstring>
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
