@@ -43,6 +43,7 @@ int ChmArchive::Open() {
     std::string name = entry.name.substr(1);
     if (by_name_.emplace(AsciiLowered(name), entries_.size()).second) {
       names_.push_back(std::move(name));
+      entry.name.clear();  // names_ holds it
       entries_.push_back(std::move(entry));
     }
   }

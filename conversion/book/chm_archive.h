@@ -64,7 +64,7 @@ class ChmArchive : public BookSource {
   RegularFile file_;
   chmFile* chm_ = nullptr;
   std::vector<std::string> names_;  // root-relative, as stored
-  std::vector<ChmEntry> entries_;
+  std::vector<ChmEntry> entries_;  // each file's place (its name in names_)
   std::unordered_map<std::string, std::size_t> by_name_;  // comparable name
   std::string not_a_chm_reason_;
 };
