@@ -46,13 +46,15 @@ install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 # Times the command-line tool on books of about 100 and 200 MB against cat,
-# then checks that package time grows linearly with the spine.
+# then checks that package time grows linearly with the spine, then joins a
+# CHM of 1,000 pages.
 bench: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target leafwright-convert bench_books bench_package bench_manual
+	@cmake --build $(BUILD) -j $(JOBS) --target leafwright-convert bench_books bench_package bench_manual bench_chm
 	@status=0; \
 	$(BUILD)/bench_books $(BUILD)/leafwright-convert || status=1; \
 	$(BUILD)/bench_package || status=1; \
 	$(BUILD)/bench_manual || status=1; \
+	$(BUILD)/bench_chm || status=1; \
 	exit $$status
 
 bench-package: configure

@@ -75,7 +75,8 @@ std::string BookTitleText(const BookContext& book);
 std::string AuthorHeading(const BookContext& book);
 
 // Closes the output, moving it into place, and reports the success; a
-// reason, when given, is the message's second line.
+// reason, when given, says on the message's second line what the book
+// lacked ("2 pages were missing").
 ConversionOutcome ReportSuccess(TextFile& output, const BookContext& book,
                                 Reporter& reporter,
                                 const std::string& reason = std::string());

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "conversion/complete/complete_package.h"
+#include "conversion/complete/chm.h"
 #include "conversion/complete/complete_page_chain.h"
 #include "conversion/complete/epub.h"
 #include "conversion/complete/manual.h"
@@ -21,7 +22,7 @@ constexpr std::size_t kLongestFileName = 255;
 const std::string kOutputExtension = ".html";
 
 const char kUnknownKindReason[] =
-    "the name ends in neither cover.html, .opf, .epub nor .html";
+    "the name ends in neither cover.html, .opf, .epub, .chm nor .html";
 const char kOwnFileReason[] = "the output is the book's own file";
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -121,6 +122,8 @@ ConversionOutcome RunConversion(const ConversionRequest& request,
       return ConvertEpub(input, output, book, reporter);
     case BookKind::kManual:
       return ConvertManual(input, output, book, reporter);
+    case BookKind::kChm:
+      return ConvertChm(input, output, book, reporter);
     case BookKind::kUnknown:
       break;
   }
@@ -146,7 +149,8 @@ ConversionOutcome ConvertBook(const ConversionRequest& request,
 }
 
 std::string BookName(const std::string& input_file_name) {
-  if (ChooseBookKind(input_file_name) == BookKind::kEpub) {
+  BookKind kind = ChooseBookKind(input_file_name);
+  if (kind == BookKind::kEpub || kind == BookKind::kChm) {
     std::string file = LastComponent(input_file_name);
     return file.substr(0, file.rfind('.'));
   }

@@ -4,15 +4,17 @@
 // input, decides the output's name, creates the output and hands both files to
 // the conversion mode chosen by the end of the input's path: "cover.html" is a
 // page chain, ".opf" (in any letter case) a package, ".epub" (likewise) an
-// EPUB, any other ".html", ".htm", ".xhtml" or ".xht" page an HTML manual
-// (complete/manual.h), anything else is rejected as a wrong format
-// (book/book_kind.h).  The driver alone chooses between the plain joined book
-// (plain/) and the complete book (complete/); the modes end through
-// conversion.h and never call back into the driver or into each other.
+// EPUB, ".chm" (likewise) a CHM book (complete/chm.h), any other ".html",
+// ".htm", ".xhtml" or ".xht" page an HTML manual (complete/manual.h),
+// anything else is rejected as a wrong format (book/book_kind.h).  The
+// driver alone chooses between the plain joined book (plain/) and the
+// complete book (complete/); the modes end through conversion.h and never
+// call back into the driver or into each other.
 //
 // No author or title is invented: an empty author is left out of the book's
 // header and of its default name, and an empty title is the book's name (an
-// EPUB's file name without its extension, else its folder's name).  Filling
+// EPUB's or a CHM's file name without its extension, else its folder's
+// name).  Filling
 // them from the book's own dc:creator and dc:title is the caller's part (the
 // window does it when a book is selected, the command line when -a or -t is
 // not given), so both write the same bytes.  With
@@ -54,8 +56,8 @@ namespace leafwright {
 ConversionOutcome ConvertBook(const ConversionRequest& request,
                               Reporter& reporter);
 
-// The book's name, the title of a book that is given none: an EPUB's file
-// name without its extension, otherwise the name of the book's folder.
+// The book's name, the title of a book that is given none: an EPUB's or a
+// CHM's file name without its extension, otherwise the name of the book's folder.
 std::string BookName(const std::string& input_file_name);
 
 // The title the book is written under: title, or the book's name when empty.

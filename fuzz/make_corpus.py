@@ -2,7 +2,8 @@
 """Writes the fuzz targets' seed corpora into corpus/<target>/.
 
 The seeds are small books: the sample page chain and package of examples/,
-cut-down and broken variants of them, and a small EPUB written here.  Run
+cut-down and broken variants of them, a small EPUB written here, and small
+CHM books compiled here by chmcmd (Debian's fp-utils).  Run
 this script again after changing it; the fuzzers read the seeds from
 corpus/ and write what they find elsewhere (see run.sh).
 """
@@ -10,6 +11,8 @@ corpus/ and write what they find elsewhere (see run.sh).
 import io
 import os
 import shutil
+import subprocess
+import tempfile
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -235,6 +238,65 @@ def css_seeds():
     }
 
 
+def hhc(entries):
+    """A .hhc around entries of (depth, name, local)."""
+    text = "<HTML><BODY><OBJECT type=\"text/site properties\"></OBJECT>\n"
+    depth = -1
+    for level, name, local in entries:
+        text += "<UL>\n" * (level - depth) + "</UL>\n" * (depth - level)
+        depth = level
+        text += ("<LI> <OBJECT type=\"text/sitemap\">"
+                 "<param name=\"Name\" value=\"%s\">"
+                 "<param name=\"Local\" value=\"%s\"></OBJECT>\n" % (name, local))
+    text += "</UL>\n" * (depth + 1)
+    return text + "</BODY></HTML>\n"
+
+
+def compiled_chm(options, contents, files):
+    """A CHM compiled by chmcmd (Free Pascal's CHM compiler) from a project
+    of the given [OPTIONS] lines, .hhc text (or None) and files."""
+    with tempfile.TemporaryDirectory() as folder:
+        project = "[OPTIONS]\nCompiled file=book.chm\n" + options
+        if contents is not None:
+            project += "Contents file=toc.hhc\n"
+            with open(os.path.join(folder, "toc.hhc"), "wb") as f:
+                f.write(contents.encode("latin-1"))
+        project += "\n[FILES]\n"
+        for name, data in files.items():
+            os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+            project += name + "\n"
+        with open(os.path.join(folder, "book.hhp"), "w", encoding="latin-1") as f:
+            f.write(project)
+        subprocess.run(["chmcmd", "--no-html-scan", "book.hhp"], cwd=folder,
+                       stdout=subprocess.DEVNULL, check=True)
+        with open(os.path.join(folder, "book.chm"), "rb") as f:
+            return f.read()
+
+
+def chm_seeds():
+    page = b"<html><body><p id=\"x\">%s</p><a href=\"%s\">next</a></body></html>"
+    return {
+        "small-book": compiled_chm(
+            "Title=Small Help\nLanguage=0x409 English\n",
+            hhc([(0, "Intro", "html/intro.htm"), (1, "Two", "html/chap/two.htm#x"),
+                 (0, "Again", "HTML/Chap/Two.htm"), (0, "Gone", "gone.htm")]),
+            {"html/intro.htm": page % (b"Intro", b"Chap/Two.HTM#x")
+             + b"<img src=\"../Icons/A.gif\"><link rel=stylesheet href=\"../s.css\">",
+             "html/chap/two.htm": page % (b"Two", b"../intro.htm"),
+             "html/extra.htm": page % (b"Extra", b"intro.htm"),
+             "icons/a.gif": b"GIF89a\x01\x00\x01\x00",
+             "s.css": b"p{color:red;background:url(icons/a.gif)}"}),
+        "russian": compiled_chm(
+            "Title=\xcb\xe8\xf1\xf2\nLanguage=0x419 Russian\n",
+            hhc([(0, "\xcf\xf0\xe8", "a.htm")]),
+            {"a.htm": b"<p>\xcf\xf0\xe8\xe2\xe5\xf2</p>"}),
+        "no-contents": compiled_chm("Title=None\n", None,
+                                    {"a.htm": b"<p>A</p>"}),
+    }
+
+
 def write_corpus(target, seeds):
     folder = os.path.join(HERE, "corpus", target)
     shutil.rmtree(folder, ignore_errors=True)
@@ -252,6 +314,7 @@ def main():
         "hostile-" + name: chapter
         for name, chapter in hostile_chapters().items()}))
     write_corpus("css", css_seeds())
+    write_corpus("chm", chm_seeds())
 
 
 if __name__ == "__main__":

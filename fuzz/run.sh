@@ -12,7 +12,7 @@ set -u
 build=${1:?build folder}
 seconds=${2:-60}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-targets="page_chain package epub complete css"
+targets="page_chain package epub complete css chm"
 
 mkdir -p "$build/logs" "$build/findings"
 

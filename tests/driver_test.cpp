@@ -129,6 +129,11 @@ TEST(ChooseBookKindTest, OnlyTheFirstOccurrenceAtTheEndOfThePathCounts) {
       {"/b/.html", BookKind::kUnknown},
       {"/b/a.html.txt", BookKind::kUnknown},
       {"/b/a.shtml", BookKind::kUnknown},
+      {"/b/help.chm", BookKind::kChm},
+      {"/b/HELP.CHM", BookKind::kChm},
+      {"/b/help.Chm", BookKind::kChm},
+      {"/b/help.chmx", BookKind::kUnknown},
+      {"/b/x.chm.d/help.chm", BookKind::kUnknown},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.kind, ChooseBookKind(c.input)) << c.input;
@@ -246,7 +251,7 @@ TEST_F(ConvertBookTest, MessagesSayWhyOnTheirSecondLine) {
                                 (dir_ / "folder.opf"),
        "Is a directory"},
       {dir_ / "notes.txt", kWrongFormatMessage,
-       "the name ends in neither cover.html, .opf, .epub nor .html"},
+       "the name ends in neither cover.html, .opf, .epub, .chm nor .html"},
       {dir_ / "fake.epub", kWrongFormatMessage, "not a zip archive"},
       {dir_ / "empty.opf", kWrongFormatMessage,
        "the package lists no content document"},

@@ -40,7 +40,7 @@ TEST(LeafwrightConvertTest, WrongFormatExitsWithOneAndKeepsTheOldOutput) {
   EXPECT_EQ(1, result.exit_status);
   // The reason follows on a second line.
   EXPECT_EQ("Selected file have wrong format!\n"
-            "the name ends in neither cover.html, .opf, .epub nor .html\n",
+            "the name ends in neither cover.html, .opf, .epub, .chm nor .html\n",
             result.standard_error);
   EXPECT_EQ("", result.standard_output);
   EXPECT_EQ("kept", ReadBytes(dir / kDefaultName));

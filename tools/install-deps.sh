@@ -3,7 +3,7 @@
 #   tools/install-deps.sh         what `make run` and `make test` need
 #   tools/install-deps.sh fuzz    that, and clang with libFuzzer for `make fuzz`
 set -e
-packages="cmake make g++ pkg-config libexpat1-dev libgtest-dev qt6-base-dev libzip-dev libgumbo-dev chromium xvfb xdotool qt6-qpa-plugins"
+packages="cmake make g++ pkg-config libexpat1-dev libgtest-dev qt6-base-dev libzip-dev libgumbo-dev libchm-dev fp-utils-3.2.2 chromium xvfb xdotool qt6-qpa-plugins"
 if [ "${1:-}" = fuzz ]; then
   packages="$packages clang libfuzzer-14-dev"
 fi

@@ -171,11 +171,11 @@ TFrameForm::TFrameForm(FrameDialogs& dialogs, Reporter& reporter,
       converter_(ConvertBook),
       metadata_reader_(ReadBookMetadata) {
   // A page chain's first file is any name that ends in "cover.html", with
-  // case; a package or an EPUB ends in ".opf" or ".epub" in any case, and
-  // so does a manual's page in ".html" or ".htm".
+  // case; a package, an EPUB or a CHM ends in ".opf", ".epub" or ".chm" in
+  // any case, and so does a manual's page in ".html" or ".htm".
   OpenFileDialog.filters = {
-      {"E-books (cover.html, *.opf, *.epub, *.html, *.htm)",
-       "*cover.html; *.[oO][pP][fF]; *.[eE][pP][uU][bB]; "
+      {"E-books (cover.html, *.opf, *.epub, *.chm, *.html, *.htm)",
+       "*cover.html; *.[oO][pP][fF]; *.[eE][pP][uU][bB]; *.[cC][hH][mM]; "
        "*.[hH][tT][mM][lL]; *.[hH][tT][mM]"},
       {"HTML files (*.htm, *.html)", "*.htm; *.html"},
       {"*.opf files", "*.[oO][pP][fF]"},
@@ -373,7 +373,8 @@ void TFrameForm::UpdateSavedAs() {
     const ConversionRequest request = CurrentRequest();
     saved_as_path_ = DisplayText(OutputFileName(request));
     const BookKind kind = ChooseBookKind(request.input_file_name);
-    const bool complete = request.complete || kind == BookKind::kEpub;
+    const bool complete = request.complete || kind == BookKind::kEpub ||
+                          kind == BookKind::kChm;
     saved_as_kind_ = kind == BookKind::kManual ? kManualKind
                      : complete                ? kCompleteKind
                                                : kPlainKind;

@@ -43,6 +43,7 @@ BookKind ChooseBookKind(const std::string& input_file_name) {
   std::string lower = AsciiLowerCase(input_file_name);
   if (FirstOccurrenceEnds(lower, ".opf")) return BookKind::kPackage;
   if (FirstOccurrenceEnds(lower, ".epub")) return BookKind::kEpub;
+  if (FirstOccurrenceEnds(lower, ".chm")) return BookKind::kChm;
   // A name that ends in "cover.html" is a page chain's or no book's.
   if (IsManualPageName(lower) && !Ends(input_file_name, "cover.html")) {
     return BookKind::kManual;

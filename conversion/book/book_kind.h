@@ -8,14 +8,14 @@
 
 namespace leafwright {
 
-enum class BookKind { kPageChain, kPackage, kEpub, kManual, kUnknown };
+enum class BookKind { kPageChain, kPackage, kEpub, kChm, kManual, kUnknown };
 
 // Chooses the mode by the first occurrence of "cover.html" (then ".opf", then
-// ".epub") in the input path: it must end the path.  "cover.html" is matched
-// as it is written, ".opf" and ".epub" in any letter case (".OPF", ".Epub").
-// Any other name that ends in ".html", ".htm", ".xhtml" or ".xht" (in any
-// letter case), and not in "cover.html", is an HTML manual that starts at
-// that page.
+// ".epub", then ".chm") in the input path: it must end the path.
+// "cover.html" is matched as it is written, ".opf", ".epub" and ".chm" in
+// any letter case (".OPF", ".Epub", ".CHM").  Any other name that ends in
+// ".html", ".htm", ".xhtml" or ".xht" (in any letter case), and not in
+// "cover.html", is an HTML manual that starts at that page.
 BookKind ChooseBookKind(const std::string& input_file_name);
 
 // InputFileName up to and including its last '/'; empty when it holds none.

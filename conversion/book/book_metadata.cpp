@@ -7,6 +7,8 @@
 
 #include "conversion/book/book_kind.h"
 #include "conversion/book/book_source.h"
+#include "conversion/book/chm_archive.h"
+#include "conversion/book/chm_book.h"
 #include "conversion/book/epub_archive.h"
 #include "conversion/book/manual_page.h"
 #include "conversion/book/package_reader.h"
@@ -54,17 +56,27 @@ BookMetadata ManualMetadata(const std::string& page_path) {
                       page.title.empty() ? page.first_heading : page.title};
 }
 
+// A CHM's own title, else its contents' first entry; a CHM names no author.
+BookMetadata ChmMetadata(const std::string& chm_path) {
+  ChmArchive archive(chm_path);
+  ChmBook book;
+  if (archive.Open() != 0) return BookMetadata();
+  ReadChmBook(archive, chm_path, &book);
+  return BookMetadata{std::string(), book.title};
+}
+
 }  // namespace
 
 BookMetadata ReadBookMetadata(const std::string& input_file_name) {
   BookKind kind = ChooseBookKind(input_file_name);
   if (kind != BookKind::kPackage && kind != BookKind::kEpub &&
-      kind != BookKind::kManual) {
+      kind != BookKind::kManual && kind != BookKind::kChm) {
     return BookMetadata();
   }
   try {
     if (kind == BookKind::kManual) return ManualMetadata(input_file_name);
     if (kind == BookKind::kEpub) return EpubMetadata(input_file_name);
+    if (kind == BookKind::kChm) return ChmMetadata(input_file_name);
     return PackageMetadata(input_file_name);
   } catch (const std::exception&) {
     return BookMetadata();

@@ -1,7 +1,8 @@
 // What a book says of itself: the author and title that a package's (or an
-// EPUB's package's) metadata names, or a manual's entry page (its
-// <meta name="author">, its <title> or else its first heading), for use
-// where the user typed none.
+// EPUB's package's) metadata names, a manual's entry page (its
+// <meta name="author">, its <title> or else its first heading), or a CHM's
+// title (its own, else its contents' first entry), for use where the user
+// typed none.
 
 #ifndef LEAFWRIGHT_CONVERSION_BOOK_BOOK_METADATA_H_
 #define LEAFWRIGHT_CONVERSION_BOOK_BOOK_METADATA_H_

@@ -45,6 +45,13 @@ class BookSource {
   // How the file is named in messages: the folder's path followed by name,
   // or "/path/book.epub/" followed by name.
   virtual std::string DisplayName(const std::string& name) const = 0;
+
+  // The form in which two names of the same file compare equal: the name
+  // itself, or for a book whose names ignore letter case (a CHM) the name
+  // with its letters A to Z made lower case.
+  virtual std::string ComparableName(const std::string& name) const {
+    return name;
+  }
 };
 
 // The files of a book kept in a folder.  A file reached through a symbolic

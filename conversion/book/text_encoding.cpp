@@ -171,6 +171,17 @@ class Utf8Check {
   unsigned char upper_ = 0xBF;
 };
 
+// The encoding of a whole text: the one declared, else UTF-8 when the text
+// is valid UTF-8, else undeclared.
+TextEncoding EncodingOfText(std::string_view text, TextKind kind,
+                            const std::string& undeclared) {
+  if (std::optional<TextEncoding> declared = DeclaredEncoding(text, kind)) {
+    return *declared;
+  }
+  if (IsValidUtf8(text)) return TextEncoding{};
+  return TextEncoding{TextEncoding::Form::kOther, undeclared};
+}
+
 }  // namespace
 
 void RewriteDeclaration(std::string* text, TextKind kind) {
@@ -196,11 +207,7 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 TextEncoding EncodingOfText(std::string_view text, TextKind kind) {
-  if (std::optional<TextEncoding> declared = DeclaredEncoding(text, kind)) {
-    return *declared;
-  }
-  if (IsValidUtf8(text)) return TextEncoding{};
-  return TextEncoding{TextEncoding::Form::kOther, kWindows1252};
+  return EncodingOfText(text, kind, kWindows1252);
 }
 
 TextEncoding EncodingOfFile(TextFile& file, TextKind kind) {
@@ -227,6 +234,11 @@ TextEncoding EncodingOfFile(TextFile& file, TextKind kind) {
 }
 
 std::string TextInUtf8(std::string bytes, TextKind kind) {
+  return TextInUtf8(std::move(bytes), kind, kWindows1252);
+}
+
+std::string TextInUtf8(std::string bytes, TextKind kind,
+                       const std::string& undeclared) {
   if (StartsWithUtf16Mark(bytes)) {
     std::string text = Utf16ToUtf8(bytes);
     CutAtEndMarker(&text);
@@ -234,7 +246,7 @@ std::string TextInUtf8(std::string bytes, TextKind kind) {
     return text;
   }
   CutAtEndMarker(&bytes);
-  TextEncoding encoding = EncodingOfText(bytes, kind);
+  TextEncoding encoding = EncodingOfText(bytes, kind, undeclared);
   if (encoding.form != TextEncoding::Form::kOther) return bytes;
   std::string text;
   text.reserve(bytes.size() + bytes.size() / 2);

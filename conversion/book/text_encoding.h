@@ -79,6 +79,12 @@ TextEncoding EncodingOfFile(TextFile& file, TextKind kind);
 // rewritten to "UTF-8".  A UTF-8 byte-order mark is kept.
 std::string TextInUtf8(std::string bytes, TextKind kind);
 
+// As TextInUtf8, for a text that declares nothing and is not valid UTF-8
+// read in `undeclared` (an iconv name, such as "CP1251") instead of
+// windows-1252: the texts of a book whose language names its code page.
+std::string TextInUtf8(std::string bytes, TextKind kind,
+                       const std::string& undeclared);
+
 // Rewrites the label of the declaration that text (converted to UTF-8)
 // holds in its first kDeclarationWindow bytes to "UTF-8".
 void RewriteDeclaration(std::string* text, TextKind kind);

@@ -53,12 +53,14 @@ class CompleteBookWriter : public SectionHooks {
         links_(FolderOf(book.output_file_name)),
         classes_(FolderOf(book.output_file_name)) {
     for (std::size_t i = 0; i < documents.size(); ++i) {
-      document_numbers_.try_emplace(documents[i], static_cast<int>(i));
+      document_numbers_.try_emplace(source.ComparableName(documents[i]),
+                                    static_cast<int>(i));
     }
     for (const auto& [alias, name] : facts.aliases) {
-      auto document = document_numbers_.find(name);
+      auto document = document_numbers_.find(source.ComparableName(name));
       if (document != document_numbers_.end()) {
-        document_numbers_.try_emplace(alias, document->second);
+        document_numbers_.try_emplace(source.ComparableName(alias),
+                                      document->second);
       }
     }
   }
@@ -100,7 +102,7 @@ class CompleteBookWriter : public SectionHooks {
     return ids_.Take(current_, id, section_ids_[current_] + "-");
   }
   bool IsBookDocument(const std::string& name) override {
-    return document_numbers_.count(name) > 0;
+    return document_numbers_.count(source_.ComparableName(name)) > 0;
   }
   bool AddStyleSheet(const std::string& name, std::string_view media) override {
     return styles_.AddSheet(name, media);
@@ -233,7 +235,7 @@ void CompleteBookWriter::WritePending(const SectionEdit& edit) {
 // one to an id of this document not given yet.
 void CompleteBookWriter::WriteLink(const LinkAttribute& link) {
   sections_.Write(link.attribute + "=");
-  int target = document_numbers_.at(link.document);
+  int target = document_numbers_.at(source_.ComparableName(link.document));
   // An id of this document that it has not given yet may come further on
   // (the document is planned in pieces).
   bool known = target < current_ ||
@@ -268,6 +270,10 @@ std::string SectionClassAttribute(const std::string& pending,
 // has neither a navigation document nor an NCX with entries.
 std::optional<std::pair<std::size_t, TableOfContents>>
 CompleteBookWriter::FindTableOfContents() {
+  if (!facts_.contents.entries.empty()) {
+    base_of_contents_.clear();  // its links are named from the root
+    return std::make_pair(std::size_t{0}, facts_.contents);
+  }
   if (!facts_.navigation.empty() && IsBookDocument(facts_.navigation)) {
     return std::nullopt;
   }

@@ -17,7 +17,11 @@
 //
 // When the package names a navigation document (or an NCX) that the reading
 // order does not hold, the book opens with a table of contents made from it
-// (table_of_contents.h), after the first document when that is a cover.
+// (table_of_contents.h), after the first document when that is a cover; a
+// table of contents given whole (PackageFacts::contents) opens the book.
+//
+// Two names of one document are the same when the source's ComparableName
+// makes them so (in a CHM, "Intro.htm" and "intro.htm").
 //
 // The book is written as: "<!DOCTYPE html>", a head with the UTF-8 charset,
 // the title (author " - " title) and the style sheets, the body with the
@@ -45,6 +49,7 @@
 #include "conversion/conversion.h"
 #include "conversion/complete/section_pieces.h"
 #include "conversion/files/report.h"
+#include "conversion/complete/table_of_contents.h"
 #include "conversion/files/text_file.h"
 
 namespace leafwright {
@@ -71,6 +76,9 @@ struct PackageFacts {
   // Other names of documents (a copy, a redirect) and the document each
   // stands for: a link to such a name leads to that document's section.
   std::vector<std::pair<std::string, std::string>> aliases;
+  // A table of contents given whole (a CHM's), its links named from the
+  // book's root: when it has entries, it opens the book.
+  TableOfContents contents;
 };
 
 // Writes the complete book of the documents (root-relative names of source,

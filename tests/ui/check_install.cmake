@@ -36,10 +36,10 @@ endforeach()
 
 file(STRINGS "${PREFIX}/share/applications/leafwright.desktop" entry)
 # "Open with" hands the book to the window, which opens EPUBs, packages and
-# manuals' pages.
+# manuals' pages and CHM books.
 foreach(line "[Desktop Entry]" "Type=Application" "Exec=leafwright %f"
              "Icon=leafwright"
-             "MimeType=application/epub+zip;application/oebps-package+xml;text/html;application/xhtml+xml;")
+             "MimeType=application/epub+zip;application/oebps-package+xml;text/html;application/xhtml+xml;application/vnd.ms-htmlhelp;")
   list(FIND entry "${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the desktop entry lacks the line ${line}")

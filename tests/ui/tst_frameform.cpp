@@ -318,15 +318,15 @@ void FrameFormTest::memos() {
 void FrameFormTest::openDialogFilters() {
   const FileDialogState& open = form().OpenFileDialog;
   QCOMPARE(Described(open.filters),
-           QStringList({"E-books (cover.html, *.opf, *.epub, *.html, *.htm) | "
+           QStringList({"E-books (cover.html, *.opf, *.epub, *.chm, *.html, *.htm) | "
                         "*cover.html; *.[oO][pP][fF]; *.[eE][pP][uU][bB]; "
-                        "*.[hH][tT][mM][lL]; *.[hH][tT][mM]",
+                        "*.[cC][hH][mM]; *.[hH][tT][mM][lL]; *.[hH][tT][mM]",
                         "HTML files (*.htm, *.html) | *.htm; *.html",
                         "*.opf files | *.[oO][pP][fF]",
                         "*.epub files | *.[eE][pP][uU][bB]",
                         "All files | *"}));
   // Books are told by their names' endings: "cover.html" with case, ".opf",
-  // ".epub" and a manual's ".html" or ".htm" in any case.
+  // ".epub", ".chm" and a manual's ".html" or ".htm" in any case.
   QVERIFY(open.match_case);
   QVERIFY(open.must_exist);
   QVERIFY(!form().SaveDialog1.must_exist);
@@ -660,7 +660,8 @@ void FrameFormTest::authorAndTitleFollowSelectedBook() {
   std::vector<std::string> asked;
   ReadBooksFrom({{"/books/a/book.opf", {"Ann Author", "First Book"}},
                  {"/books/b/book.epub", {"Bea Writer", "Second Book"}},
-                 {"/books/c/other.opf", {"", "Third Book"}}},
+                 {"/books/c/other.opf", {"", "Third Book"}},
+                 {"/books/d/help.chm", {"", "Help Title"}}},
                 asked);
   struct Selection {
     QString typed_title;  // typed before the book is selected; empty: none
@@ -679,7 +680,9 @@ void FrameFormTest::authorAndTitleFollowSelectedBook() {
       {"Typed Title", "/books/a/book.opf", "Ann Author", "First Book",
        "/books/a/Ann Author - First Book.html"},
       {"Typed Title", "/books/first/cover.html", "", "",
-       "/books/first/first.html"}};
+       "/books/first/first.html"},
+      // A CHM names its title, never an author, and is a complete book.
+      {"", "/books/d/help.chm", "", "Help Title", "/books/d/Help Title.html"}};
   for (const Selection& selection : selections) {
     if (!selection.typed_title.isEmpty()) {
       form().Edit2->setText(selection.typed_title);
@@ -687,13 +690,15 @@ void FrameFormTest::authorAndTitleFollowSelectedBook() {
     SelectInput(selection.path);
     const QString boxes = form().Edit1->text() + " | " + form().Edit2->text() +
                           " | " + form().Memo1->toPlainText();
-    const QString kind =
-        selection.path.endsWith(".epub") ? kCompleteKind : kPlainKind;
+    const QString kind = selection.path.endsWith(".epub") ||
+                                 selection.path.endsWith(".chm")
+                             ? kCompleteKind
+                             : kPlainKind;
     QVERIFY2(boxes == selection.author + " | " + selection.title + " | " +
                           SavedAs(selection.saved_as, kind),
              qPrintable(selection.path + ": " + boxes));
   }
-  QCOMPARE(asked.size(), std::size_t{5});
+  QCOMPARE(asked.size(), std::size_t{6});
 }
 
 void FrameFormTest::authorAndTitleFromPackage() {
