@@ -17,6 +17,7 @@ std::string AuthorHeading(const BookContext& book) {
 
 ConversionOutcome ReportSuccess(TextFile& output, const BookContext& book,
                                 Reporter& reporter) {
+  ReportFinalProgress(reporter, output.bytes_written());
   output.CloseText();
   reporter.ReportMessage(kSuccessMessage + book.output_file_name);
   return ConversionOutcome::kSucceeded;

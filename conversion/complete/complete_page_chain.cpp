@@ -29,9 +29,11 @@ class HoldingBackSuccess : public Reporter {
     }
   }
   void FatalStop(const std::string& text) override { reporter_.FatalStop(text); }
+  // Passed on as the chain's own figures, so that the book's final figures
+  // go on from them.
   void Progress(std::size_t done, std::size_t total,
                 std::uint64_t bytes) override {
-    reporter_.Progress(done, total, bytes);
+    ReportProgress(reporter_, done, total, bytes);
   }
   bool CancelRequested() override { return reporter_.CancelRequested(); }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "ui/frame_dialogs.h"
@@ -37,14 +38,17 @@ class ScriptedDialogs : public FrameDialogs {
   void ShowMessage(const QString& text, const QString& reason) override {
     messages << text;
     reasons << reason;
+    WhileShown();
   }
   void ShowSuccess(const QString& text, const QString& book_path) override {
     messages << text;
     reasons << QString();
     successes << book_path;
+    WhileShown();
   }
   bool Ask(const QString& question, const QString& detail) override {
     questions << question + " | " + detail;
+    WhileShown();
     if (ask_answers.empty()) {
       ++unexpected_dialogs;
       return false;
@@ -71,7 +75,18 @@ class ScriptedDialogs : public FrameDialogs {
   QStringList error_boxes;
   int unexpected_dialogs = 0;
 
+  // Runs while the next message box or question is shown, as if the user
+  // took that long to answer it (once; it may set the one after).
+  std::function<void()> while_shown;
+
  private:
+  void WhileShown() {
+    if (!while_shown) return;
+    std::function<void()> run = std::move(while_shown);
+    while_shown = nullptr;
+    run();
+  }
+
   bool Answer(std::deque<DialogAnswer>& answers,
               std::vector<FileDialogState>& shown, FileDialogState& state) {
     shown.push_back(state);
