@@ -134,6 +134,11 @@ void QtFrameDialogs::ShowMessage(const QString& text, const QString& reason) {
   ShowMessageBox(QMessageBox::NoIcon, text, reason);
 }
 
+void QtFrameDialogs::ShowFatalMessage(const QString& text,
+                                      const QString& reason) {
+  ShowMessageBox(QMessageBox::Critical, text, reason);
+}
+
 void QtFrameDialogs::ShowSuccess(const QString& text,
                                  const QString& book_path) {
   CentredMessageBox box(QMessageBox::NoIcon, application_title_, text,

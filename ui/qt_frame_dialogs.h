@@ -8,7 +8,8 @@
 // files, without regard to case unless the state asks for it.
 //
 // The message dialog and the error box are modal message boxes captioned with
-// the application title, with one OK button that Enter, Esc and the close box
+// the application title (a fatal message and the error box with the error
+// icon, other messages with none), with one OK button that Enter, Esc and the close box
 // all answer, placed at the centre of the screen; a message's reason stands
 // under its text as the box's informative text.  After a success the box
 // also has "Open" (the book in the default browser) and "Show in folder";
@@ -37,6 +38,7 @@ class QtFrameDialogs : public FrameDialogs {
   bool GetOpenFileName(FileDialogState& state) override;
   bool GetSaveFileName(FileDialogState& state) override;
   void ShowMessage(const QString& text, const QString& reason) override;
+  void ShowFatalMessage(const QString& text, const QString& reason) override;
   void ShowSuccess(const QString& text, const QString& book_path) override;
   bool Ask(const QString& question, const QString& detail) override;
   void ShowErrorBox(const QString& text) override;

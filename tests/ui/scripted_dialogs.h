@@ -40,6 +40,10 @@ class ScriptedDialogs : public FrameDialogs {
     reasons << reason;
     WhileShown();
   }
+  void ShowFatalMessage(const QString& text, const QString& reason) override {
+    fatal_messages << text;
+    ShowMessage(text, reason);
+  }
   void ShowSuccess(const QString& text, const QString& book_path) override {
     messages << text;
     reasons << QString();
@@ -69,6 +73,7 @@ class ScriptedDialogs : public FrameDialogs {
   std::vector<FileDialogState> open_shown;
   std::vector<FileDialogState> save_shown;
   QStringList messages;  // each message's first line, successes too
+  QStringList fatal_messages;  // those of them shown as fatal
   QStringList reasons;   // each message's reason, or empty
   QStringList successes;  // the book path each success box offered to open
   QStringList questions;  // "question | detail"

@@ -853,6 +853,7 @@ void FrameFormTest::missingInputStopsProgram() {
   QCOMPARE(dialogs().messages,
            QStringList{"Fatal error! Unable to open file: " + missing});
   QCOMPARE(dialogs().reasons, QStringList{"No such file or directory"});
+  QCOMPARE(dialogs().fatal_messages, dialogs().messages);
   QCOMPARE(dialogs().error_boxes, QStringList());
 
   QCOMPARE(form().InputFileName, missing);
