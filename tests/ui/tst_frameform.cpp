@@ -1267,13 +1267,40 @@ void FrameFormTest::closeQuestionAnsweredAfterTheConversionEnded_data() {
 void FrameFormTest::closeQuestionAnsweredAfterTheConversionEnded() {
   QFETCH(bool, yes);
 
+  // The real conversion, held at its first document until the close
+  // question is open; it then runs to its end while the question waits.
+  QTemporaryDir folder;
+  QVERIFY(CopyFolder(ExamplesFolder(), folder.path()));
+  const QString output = folder.filePath("joined.html");
   std::atomic<bool> release{false};
-  form().SetConverter([&release](const ConversionRequest&, Reporter& reporter) {
-    while (!release && !reporter.CancelRequested()) QThread::msleep(5);
-    return release ? ConversionOutcome::kSucceeded
-                   : ConversionOutcome::kCancelled;
+  form().SetConverter([&release](const ConversionRequest& request,
+                                 Reporter& window) {
+    class Held : public Reporter {
+     public:
+      Held(Reporter& window, std::atomic<bool>& release)
+          : window_(window), release_(release) {}
+      void ReportMessage(const std::string& text) override {
+        window_.ReportMessage(text);
+      }
+      void FatalStop(const std::string& text) override {
+        window_.FatalStop(text);
+      }
+      void Progress(std::size_t done, std::size_t total,
+                    std::uint64_t bytes) override {
+        window_.Progress(done, total, bytes);
+        while (!release_ && !window_.CancelRequested()) QThread::msleep(5);
+      }
+      bool CancelRequested() override { return window_.CancelRequested(); }
+
+     private:
+      Reporter& window_;
+      std::atomic<bool>& release_;
+    };
+    Held held(window, release);
+    return ConvertBook(request, held);
   });
-  SelectInput("/books/first/book.opf");
+  SelectInput(folder.filePath("package/book.opf"));
+  ChooseOutput(output);
   form().show();
   QVERIFY(QTest::qWaitForWindowExposed(&form()));
   form().Button3->click();
@@ -1285,21 +1312,28 @@ void FrameFormTest::closeQuestionAnsweredAfterTheConversionEnded() {
     QTRY_VERIFY(!form().IsConverting());
   };
   form().close();
+  // The book was made while the question waited: nothing was stopped.
+  QCOMPARE(dialogs().messages, QStringList{"Successfully make file " + output});
+  QVERIFY(ReadFile(output).startsWith("<!DOCTYPE"));
   QCOMPARE(form().isVisible(), !yes);
   QVERIFY(!form().IsConverting());
 
   // Every later close during a conversion asks, and Yes stops it first.
   release = false;
+  const QByteArray made = ReadFile(output);
   form().show();
   QVERIFY(QTest::qWaitForWindowExposed(&form()));
+  dialogs().ask_answers.push_back(true);  // "Replace?" the book just made
   form().Button3->click();
   QVERIFY(form().IsConverting());
   dialogs().ask_answers.push_back(true);
   form().close();
   QTRY_VERIFY(!form().IsConverting());
   QTRY_VERIFY(!form().isVisible());
-  QCOMPARE(dialogs().questions.size(), 2);
+  QCOMPARE(dialogs().questions.size(), 3);
   QCOMPARE(dialogs().unexpected_dialogs, 0);
+  QCOMPARE(dialogs().messages.size(), 1);
+  QCOMPARE(ReadFile(output), made);
 }
 
 // A book file dropped on the window is selected, as the open dialog does.
