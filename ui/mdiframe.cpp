@@ -516,7 +516,8 @@ void TFrameForm::Edit3Change() {
     // The dialog asked before it took an existing file's name: that file
     // may be replaced.
     replace_agreed_.clear();
-    if (IdentifyFile(PathBytes(SaveDialog1.file_name), &agreed_file_)) {
+    if (QFileInfo::exists(SaveDialog1.file_name) &&
+        IdentifyFile(PathBytes(SaveDialog1.file_name), &agreed_file_)) {
       replace_agreed_ = SaveDialog1.file_name;
     }
     RememberFolder(kSaveFolderKey, SaveDialog1.file_name);
@@ -541,6 +542,7 @@ void TFrameForm::Button3Click() {
   }
   if (IsNoBook()) return;  // Memo1 says why
   if (!ChooseReplaceRule(request, false)) return;
+  free_again_ = 0;
   StartConversion(request);
 }
 
@@ -625,11 +627,23 @@ void TFrameForm::ConversionFinished(int outcome,
     close();
     return;
   }
-  if (static_cast<ConversionOutcome>(outcome) ==
+  if (static_cast<ConversionOutcome>(outcome) !=
       ConversionOutcome::kOutputNameTaken) {
-    ConversionRequest request = CurrentRequest();
-    if (ChooseReplaceRule(request, true)) StartConversion(request);
+    return;
   }
+  ConversionRequest request = CurrentRequest();
+  if (!ChooseReplaceRule(request, true)) return;
+  // A name that is free again is taken without a question, but only once
+  // in a row: a name that keeps being taken and freed is said instead.
+  if (request.replace.kind == ReplaceRule::Kind::kNoFile &&
+      ++free_again_ > 1) {
+    dialogs_.ShowFatalMessage(
+        QStringLiteral("Fatal error! Unable to create file: %1")
+            .arg(DisplayText(OutputFileName(request))),
+        QStringLiteral("other files keep coming to that name"));
+    return;
+  }
+  StartConversion(request);
 }
 
 void TFrameForm::SetConverting(bool converting) {

@@ -206,6 +206,8 @@ class TFrameForm : public QWidget {
   // that stood there then.
   QString replace_agreed_;
   FileIdentity agreed_file_;
+  // How often in a row a name taken meanwhile was free again when asked.
+  int free_again_ = 0;
   // Why the selected file can never be a book; empty for a book.
   QString not_a_book_reason_;
   // What Memo1 shows: the path and the line on the kind of book.

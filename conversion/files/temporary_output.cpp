@@ -82,7 +82,10 @@ FileIdentity IdentityOf(const struct stat& st) {
 
 bool IdentifyFile(const std::string& path, FileIdentity* identity) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return false;
+  // A symbolic link that leads nowhere is the file that stands there.
+  if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) {
+    return false;
+  }
   *identity = IdentityOf(st);
   return true;
 }

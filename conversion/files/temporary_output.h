@@ -49,8 +49,9 @@ struct FileIdentity {
   }
 };
 
-// The identity of the file that path names, following symbolic links; false
-// when nothing can be found there.
+// The identity of the file that path names, following symbolic links (a
+// link that leads nowhere is itself the file); false when nothing stands
+// there.
 bool IdentifyFile(const std::string& path, FileIdentity* identity);
 
 // Which file, if any, a finished output may take the place of.

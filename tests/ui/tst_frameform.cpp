@@ -137,6 +137,7 @@ class FrameFormTest : public QObject {
 
   void twoBooksInARow();
   void replaceIsAsked();
+  void linkLeadingNowhereIsAskedAbout();
   void outputNameTakenMeanwhileIsAskedAgain_data();
   void outputNameTakenMeanwhileIsAskedAgain();
   void cancelMidwayLeavesNothing();
@@ -1140,6 +1141,28 @@ void FrameFormTest::noBookIsSaidAtOnce() {
            SavedAs(folder.filePath("chain/The Lantern Keeper.html")));
   Convert();
   QCOMPARE(converted, 1);
+}
+
+
+// A symbolic link that leads nowhere stands at the output's name: it is a
+// file to ask about, and on Yes the book takes its place.
+void FrameFormTest::linkLeadingNowhereIsAskedAbout() {
+  QTemporaryDir folder;
+  QVERIFY(CopyFolder(ExamplesFolder(), folder.path()));
+  const QString output = folder.filePath("joined.html");
+  QVERIFY(QFile::link(folder.filePath("gone.html"), output));
+  SelectInput(folder.filePath("package/book.opf"));
+  dialogs().save_answers.push_back(Confirm(output));
+  form().Button2->click();
+  // The save dialog took the name as a new one: Convert asks.
+  dialogs().ask_answers.push_back(true);
+  Convert();
+  QCOMPARE(dialogs().questions.size(), 1);
+  QVERIFY(dialogs().questions[0].startsWith("Replace \"joined.html\"?"));
+  QCOMPARE(dialogs().messages, QStringList{"Successfully make file " + output});
+  QVERIFY(!QFileInfo(output).isSymLink());
+  QVERIFY(ReadFile(output).startsWith("<!DOCTYPE"));
+  QVERIFY(!QFile::exists(folder.filePath("gone.html")));
 }
 
 void FrameFormTest::outputNameTakenMeanwhileIsAskedAgain_data() {
