@@ -392,7 +392,8 @@ void TFrameForm::StretchControls() {
   Edit2->setGeometry(115, 204 + below_memo2, width - 141, 24);
   Button2->setGeometry((width - 300) / 2 + 2, 248 + below_memo2, 300, 49);
   Label3->move(24, 296 + below_memo2);
-  Memo1->setGeometry(24, 320 + below_memo2, width - 49, 49 + extra - below_memo2);
+  Memo1->setGeometry(24, 320 + below_memo2, width - 49,
+                     49 + extra - below_memo2);
   const int bottom = 375 + extra;
   Button3->setGeometry(24, bottom, width - 48, 49);
   const int cancel_width = 124;

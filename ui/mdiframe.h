@@ -182,7 +182,7 @@ class TFrameForm : public QWidget {
   void ShowProgress(qulonglong done, qulonglong total, qulonglong bytes);
   void ConversionFinished(int outcome, const QString& error_box_text);
   void SetConverting(bool converting);
-  // Memo1's lines for a selected file that can never be a book.
+  // True when the selected file can never be a book (Memo1 says why).
   bool IsNoBook() const { return !not_a_book_reason_.isEmpty(); }
   void RememberFolder(const char* key, const QString& file_name);
   // Shrinks the window into its screen when the screen is too small for it,

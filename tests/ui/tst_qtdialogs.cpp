@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -47,7 +48,15 @@ class ModalAnswerer {
   void Poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || modal == last_) return;
+    // A dialog whose question was answered is modal again, for a moment if
+    // it goes, for good if it stays: it asks again only when it stays.
+    const bool seen = std::any_of(
+        seen_.begin(), seen_.end(),
+        [modal](const QPointer<QWidget>& earlier) { return earlier == modal; });
+    if (seen && ++returned_polls_ < 10) return;
+    returned_polls_ = 0;
     last_ = modal;
+    if (!seen) seen_.push_back(modal);
     // Answered from outside this timer's own call, so that a window the
     // answer brings up is polled for as well.
     if (answered < int(answers_.size())) {
@@ -70,6 +79,8 @@ class ModalAnswerer {
   std::vector<Answer> answers_;
   QTimer timer_;
   QWidget* last_ = nullptr;
+  std::vector<QPointer<QWidget>> seen_;
+  int returned_polls_ = 0;  // how long a seen window has been modal again
 };
 
 struct SeenBox {

@@ -99,7 +99,8 @@ geometry_of() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
 }
 
-# Drags file $1 from the drag source onto the window, at Convert's place.
+# Drags file $1 from the drag source onto the window, at Convert's place;
+# the source offers a copy, a move or a link, and proposes the move.
 drop_on_window() {
   "$helper" drag "$1" > "$work/drag.out" 2> "$work/drag.err" &
   source_pid=$!
@@ -127,6 +128,9 @@ drop_on_window() {
   wait "$source_pid"
   grep -q dropped "$work/drag.out" ||
     fail "the window refused the drop of $1: $(cat "$work/drag.out" "$work/drag.err")"
+  # The source proposes a move; the window takes a copy.
+  grep -q "dropped as copy" "$work/drag.out" ||
+    fail "the window took the drop of $1 $(cat "$work/drag.out")"
 }
 
 press_convert() {
