@@ -130,7 +130,8 @@ int ExitStatusOf(leafwright::ConversionOutcome outcome) {
     case leafwright::ConversionOutcome::kWrongFormat: return kExitWrongFormat;
     case leafwright::ConversionOutcome::kNoInput: return kExitUsage;
     case leafwright::ConversionOutcome::kFatalStop:
-    case leafwright::ConversionOutcome::kCancelled: break;
+    case leafwright::ConversionOutcome::kCancelled:
+    case leafwright::ConversionOutcome::kOutputNameTaken: break;
   }
   return kExitFailure;
 }

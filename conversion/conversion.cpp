@@ -17,6 +17,7 @@ std::string AuthorHeading(const BookContext& book) {
 
 ConversionOutcome ReportSuccess(TextFile& output, const BookContext& book,
                                 Reporter& reporter, const std::string& reason) {
+  ReportFinalProgress(reporter, output.bytes_written());
   output.CloseText();
   reporter.ReportSuccess(book.output_file_name, reason);
   return ConversionOutcome::kSucceeded;

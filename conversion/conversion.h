@@ -12,6 +12,7 @@
 #include <string>
 
 #include "conversion/files/report.h"
+#include "conversion/files/temporary_output.h"
 
 namespace leafwright {
 
@@ -34,6 +35,10 @@ struct ConversionRequest {
   // The complete book: one file whose pictures, styles and links work
   // wherever it is saved.  An EPUB always gives it.
   bool complete = false;
+  // Which file the finished book may take the place of: any (the command
+  // line, as cp does), none (the window, when nothing stood at the name as
+  // the user pressed Convert), or the one the user agreed to replace.
+  ReplaceRule replace;
 };
 
 // The messages that end a conversion normally: the success message
@@ -52,6 +57,11 @@ enum class ConversionOutcome {
   kWrongFormat,  // "Selected file have wrong format!"
   kFatalStop,    // a "Fatal error! ..." message went to Reporter::FatalStop
   kCancelled,    // the reporter asked it to stop; nothing was written
+  // A file that request.replace does not let the book replace stood at the
+  // output's name (or came there while the book was joined): nothing was
+  // written, that file keeps its bytes, and nothing was said: the caller
+  // decides (the window asks whether to replace it).
+  kOutputNameTaken,
 };
 
 // What a conversion mode is given besides its two files.
@@ -74,9 +84,10 @@ std::string BookTitleText(const BookContext& book);
 // nothing for a book without an author.
 std::string AuthorHeading(const BookContext& book);
 
-// Closes the output, moving it into place, and reports the success; a
-// reason, when given, says on the message's second line what the book
-// lacked ("2 pages were missing").
+// Reports the final figures (all the bytes written), closes the output,
+// moving it into place, and reports the success; a reason, when given, says
+// on the message's second line what the book lacked ("2 pages were
+// missing").
 ConversionOutcome ReportSuccess(TextFile& output, const BookContext& book,
                                 Reporter& reporter,
                                 const std::string& reason = std::string());

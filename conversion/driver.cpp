@@ -100,7 +100,9 @@ ConversionOutcome RunConversion(const ConversionRequest& request,
   book.complete = request.complete;
   book.output_file_name = OutputFileName(request);
   TextFile output(book.output_file_name);
-  if (output.OpenReplace() != 0) {
+  const int created = output.OpenReplace(request.replace);
+  if (created == kNameTaken) return ConversionOutcome::kOutputNameTaken;
+  if (created != 0) {
     RaiseFatalStop("Fatal error! Unable to create file: " +
                        book.output_file_name,
                    CreateFailureReason(output, request.input_file_name));
@@ -132,6 +134,17 @@ ConversionOutcome RunConversion(const ConversionRequest& request,
 
 }  // namespace
 
+std::string WhyNotABook(const std::string& input_file_name) {
+  struct stat st;
+  if (stat(input_file_name.c_str(), &st) != 0) return SystemErrorText(errno);
+  if (S_ISDIR(st.st_mode)) return SystemErrorText(EISDIR);
+  if (!S_ISREG(st.st_mode)) return kNotARegularFileReason;
+  if (ChooseBookKind(input_file_name) == BookKind::kUnknown) {
+    return kUnknownKindReason;
+  }
+  return std::string();
+}
+
 ConversionOutcome ConvertBook(const ConversionRequest& request,
                               Reporter& reporter) {
   if (request.input_file_name.empty()) {
@@ -145,6 +158,10 @@ ConversionOutcome ConvertBook(const ConversionRequest& request,
     return ConversionOutcome::kFatalStop;
   } catch (const CancelRequest&) {
     return ConversionOutcome::kCancelled;
+  } catch (const EInOutError& failure) {
+    // A file came to the output's name while the book was joined.
+    if (failure.code() != kNameTaken) throw;
+    return ConversionOutcome::kOutputNameTaken;
   }
 }
 

@@ -36,9 +36,12 @@
 //
 // The output is written as a replacement (TextFile::OpenReplace): a file that
 // already stands at the output's name keeps its bytes unless the conversion
-// succeeds.
+// succeeds, and is replaced only as ConversionRequest::replace lets it be;
+// a file it may not replace ends the conversion as kOutputNameTaken, without
+// a message, whether it stood there at the start or came meanwhile.
 //
-// EInOutError is not caught here: it leaves ConvertBook, the conversion's
+// EInOutError is not caught here (but for the one that says the output's
+// name was taken): it leaves ConvertBook, the conversion's
 // files are released on the way out, and the caller shows the error box.
 
 #ifndef LEAFWRIGHT_CONVERSION_DRIVER_H_
@@ -53,11 +56,20 @@
 namespace leafwright {
 
 // Runs one conversion.  Throws EInOutError for a failing file operation.
+// An input that WhyNotABook refuses ends as the conversion of it always
+// ended: a fatal stop, or a wrong format for a file of no known kind.
 ConversionOutcome ConvertBook(const ConversionRequest& request,
                               Reporter& reporter);
 
+// Why the file that input_file_name names can never be joined as it stands
+// now: it is missing, a folder or no regular file (what opening it would
+// say), or it exists but its name is of no known kind.  Empty when it may be
+// a book.  Nothing is opened to find out.
+std::string WhyNotABook(const std::string& input_file_name);
+
 // The book's name, the title of a book that is given none: an EPUB's or a
-// CHM's file name without its extension, otherwise the name of the book's folder.
+// CHM's file name without its extension, otherwise the name of the book's
+// folder.
 std::string BookName(const std::string& input_file_name);
 
 // The title the book is written under: title, or the book's name when empty.

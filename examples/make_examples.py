@@ -61,6 +61,8 @@ def page_head(title, number, count):
         "<head>",
         '<meta http-equiv="Content-Type" content="text/html; '
         'charset=UTF-8">',
+        # The cover is titled by the book's title alone.
+        "<title>%s</title>" % title if number == 1 else
         "<title>%s - page %d of %d</title>" % (title, number, count),
         '<style type="text/css">body { background: #fdfaf0; }</style>',
         "</head>",

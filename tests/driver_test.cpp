@@ -2,9 +2,12 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -374,18 +377,40 @@ class ProgressTest : public ::testing::TestWithParam<SampleBook> {
 };
 
 // One step for every page or document, in order, with the bytes written
-// so far; a page chain's total is not known ahead.
-TEST_P(ProgressTest, IsHeardOncePerPageOrDocument) {
+// so far (a page chain's total is not known ahead); then the final figures:
+// the same counts with every byte of the book, before it is in place.
+TEST_P(ProgressTest, IsHeardOncePerPageOrDocumentThenWhole) {
+  const ConversionRequest request = Request();
   ProgressReporter reporter;
-  ASSERT_EQ(ConversionOutcome::kSucceeded, ConvertBook(Request(), reporter));
-  ASSERT_EQ(3u, reporter.steps.size());
+  ASSERT_EQ(ConversionOutcome::kSucceeded, ConvertBook(request, reporter));
+  ASSERT_GT(reporter.steps.size(), 3u);
   std::uint64_t bytes = 0;
-  for (std::size_t i = 0; i < reporter.steps.size(); ++i) {
+  for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(i + 1, reporter.steps[i].done);
     EXPECT_EQ(GetParam().total, reporter.steps[i].total);
     EXPECT_GT(reporter.steps[i].bytes, bytes);
     bytes = reporter.steps[i].bytes;
   }
+  // A complete page chain hears the chain's own end first.
+  for (std::size_t i = 3; i < reporter.steps.size(); ++i) {
+    EXPECT_EQ(3u, reporter.steps[i].done);
+    EXPECT_EQ(GetParam().total, reporter.steps[i].total);
+  }
+  EXPECT_EQ(ReadBytes(request.save_dialog_file_name).size(),
+            reporter.steps.back().bytes);
+}
+
+// Asked to stop after its last page or document, while its last figures are
+// heard, the book is not put in place.
+TEST_P(ProgressTest, CancelledAtTheEndLeavesNothing) {
+  const ConversionRequest request = Request();
+  const std::vector<std::string> before = ListFolder(dir_.path());
+  ProgressReporter reporter;
+  reporter.cancel_at = 4;
+  EXPECT_EQ(ConversionOutcome::kCancelled, ConvertBook(request, reporter));
+  EXPECT_TRUE(reporter.messages.empty());
+  EXPECT_EQ("the user's own file", ReadBytes(dir_ / "out.html"));
+  EXPECT_EQ(before, ListFolder(dir_.path()));
 }
 
 // Cancelled after its first page or document, a conversion says nothing,
@@ -413,6 +438,116 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SampleBook>& info) {
       return std::string(info.param.name);
     });
+
+}  // namespace
+}  // namespace leafwright
+
+namespace leafwright {
+namespace {
+
+// Runs hook once, at the conversion's first progress step.
+class FirstStepReporter : public RecordingReporter {
+ public:
+  explicit FirstStepReporter(std::function<void()> hook)
+      : hook_(std::move(hook)) {}
+  void Progress(std::size_t, std::size_t, std::uint64_t) override {
+    if (!hook_) return;
+    std::function<void()> hook = std::move(hook_);
+    hook_ = nullptr;
+    hook();
+  }
+
+ private:
+  std::function<void()> hook_;
+};
+
+// Two conversions, each in a process of its own as in two windows, join
+// their books into one name that was free when each began; the second
+// finishes while the first is still at its first document.  Whether the
+// temporaries are unnamed (false) or named (true).
+class OutputRaceTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { SetNamedTemporariesOnly(GetParam()); }
+  void TearDown() override { SetNamedTemporariesOnly(false); }
+
+  ConversionRequest Request(const std::string& folder, const std::string& title) {
+    std::filesystem::copy(std::string(LEAFWRIGHT_SOURCE_DIR) + "/examples/package",
+                          dir_ / folder, std::filesystem::copy_options::recursive);
+    ConversionRequest request;
+    request.input_file_name = dir_ / (folder + "/book.opf");
+    request.title = title;
+    request.output_name_chosen = true;
+    request.save_dialog_file_name = dir_ / "same.html";
+    request.replace = ReplaceRule::NoFile();
+    return request;
+  }
+
+  TempDir dir_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, OutputRaceTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Named" : "Unnamed";
+                         });
+
+TEST_P(OutputRaceTest, TheLaterBookNeverReplacesTheEarlierUnasked) {
+  ConversionRequest first = Request("large", "First");
+  const ConversionRequest second = Request("small", "Second");
+  int go[2];
+  ASSERT_EQ(0, pipe(go));
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    close(go[1]);
+    char start = 0;
+    if (read(go[0], &start, 1) != 1) _exit(100);
+    RecordingReporter reporter;
+    ConversionOutcome outcome = ConversionOutcome::kFatalStop;
+    try {
+      outcome = ConvertBook(second, reporter);
+    } catch (...) {
+    }
+    _exit(static_cast<int>(outcome));
+  }
+  close(go[0]);
+  int other_status = -1;
+  FirstStepReporter reporter([&] {
+    EXPECT_EQ(1, write(go[1], "g", 1));
+    waitpid(other, &other_status, 0);
+  });
+  EXPECT_EQ(ConversionOutcome::kOutputNameTaken, ConvertBook(first, reporter));
+  close(go[1]);
+  ASSERT_TRUE(WIFEXITED(other_status));
+  EXPECT_EQ(static_cast<int>(ConversionOutcome::kSucceeded),
+            WEXITSTATUS(other_status));
+  // The second book stands there, whole; the first said nothing and left
+  // nothing behind.
+  const std::string output = second.save_dialog_file_name;
+  EXPECT_NE(std::string::npos,
+            ReadBytes(output).find("<title>Second</title>"));
+  EXPECT_TRUE(reporter.messages.empty());
+  EXPECT_EQ((std::vector<std::string>{"large", "same.html", "small"}),
+            ListFolder(dir_.path()));
+
+  // Agreed to replace the book that came, the first replaces that one.
+  FileIdentity came;
+  ASSERT_TRUE(IdentifyFile(output, &came));
+  first.replace = ReplaceRule::ThisFile(came);
+  RecordingReporter again;
+  EXPECT_EQ(ConversionOutcome::kSucceeded, ConvertBook(first, again));
+  EXPECT_NE(std::string::npos, ReadBytes(output).find("<title>First</title>"));
+}
+
+// A file that stands at the name when the conversion starts, and that the
+// request may not replace, is found before anything is read or written.
+TEST_P(OutputRaceTest, ANameTakenAtTheStartEndsAtOnce) {
+  ConversionRequest request = Request("book", "Title");
+  WriteBytes(request.save_dialog_file_name, "the user's own file");
+  FirstStepReporter reporter([] { ADD_FAILURE() << "the book was joined"; });
+  EXPECT_EQ(ConversionOutcome::kOutputNameTaken, ConvertBook(request, reporter));
+  EXPECT_EQ("the user's own file", ReadBytes(request.save_dialog_file_name));
+  EXPECT_TRUE(reporter.messages.empty());
+}
 
 }  // namespace
 }  // namespace leafwright

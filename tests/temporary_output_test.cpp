@@ -260,5 +260,108 @@ TEST_P(ReplaceTest, ADeviceIsWrittenDirectlyAndItsFailuresAreRaised) {
   null_output.CloseText();
 }
 
+// What a replacement's rule lets it take the place of: each row says what
+// stands at the name when the replacement opens, what happens to the name
+// while it is written, and the rule; and whether the open, or else the close,
+// finds the name taken.  A taken name keeps what stands there.
+TEST_P(ReplaceTest, TheRuleDecidesWhichFileMayBeReplaced) {
+  enum class Before { kNothing, kOld, kOther };
+  enum class Meanwhile { kNothing, kOtherArrives, kOldRemoved };
+  enum class Rule { kAny, kNone, kOld };
+  enum class Ends { kReplaced, kTakenAtOpen, kTakenAtClose };
+  struct {
+    const char* name;
+    Before before;
+    Meanwhile meanwhile;
+    Rule rule;
+    Ends ends;
+  } rows[] = {
+      {"free name, no rule", Before::kNothing, Meanwhile::kNothing, Rule::kNone,
+       Ends::kReplaced},
+      {"free name taken meanwhile", Before::kNothing, Meanwhile::kOtherArrives,
+       Rule::kNone, Ends::kTakenAtClose},
+      {"a file stands there", Before::kOld, Meanwhile::kNothing, Rule::kNone,
+       Ends::kTakenAtOpen},
+      {"the agreed file", Before::kOld, Meanwhile::kNothing, Rule::kOld,
+       Ends::kReplaced},
+      {"the agreed file replaced meanwhile", Before::kOld,
+       Meanwhile::kOtherArrives, Rule::kOld, Ends::kTakenAtClose},
+      {"the agreed file removed meanwhile", Before::kOld,
+       Meanwhile::kOldRemoved, Rule::kOld, Ends::kReplaced},
+      {"the agreed file gone before", Before::kNothing, Meanwhile::kNothing,
+       Rule::kOld, Ends::kReplaced},
+      {"another file than the agreed one", Before::kOther, Meanwhile::kNothing,
+       Rule::kOld, Ends::kTakenAtOpen},
+      {"as cp does", Before::kOld, Meanwhile::kOtherArrives, Rule::kAny,
+       Ends::kReplaced},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    const std::string name = dir / "book.html";
+    // The agreed file is known by its identity, whatever stands there.
+    WriteBytes(dir / "agreed.html", "agreed");
+    FileIdentity agreed;
+    ASSERT_TRUE(IdentifyFile(dir / "agreed.html", &agreed));
+    if (row.before == Before::kOld) {
+      ASSERT_EQ(0, rename((dir / "agreed.html").c_str(), name.c_str()));
+    } else if (row.before == Before::kOther) {
+      WriteBytes(name, "other");
+    }
+    ReplaceRule rule = row.rule == Rule::kAny    ? ReplaceRule::AnyFile()
+                       : row.rule == Rule::kNone ? ReplaceRule::NoFile()
+                                                 : ReplaceRule::ThisFile(agreed);
+    TextFile output(name);
+    const int opened = output.OpenReplace(rule);
+    if (row.ends == Ends::kTakenAtOpen) {
+      EXPECT_EQ(kNameTaken, opened);
+      EXPECT_FALSE(output.IsOpen());
+      EXPECT_EQ(row.before == Before::kOld ? "agreed" : "other",
+                ReadBytes(name));
+      continue;
+    }
+    ASSERT_EQ(0, opened);
+    output.WriteText("new");
+    if (row.meanwhile == Meanwhile::kOtherArrives) {
+      // Another program puts its own file there (as a rename does).
+      WriteBytes(dir / "other.tmp", "other");
+      ASSERT_EQ(0, rename((dir / "other.tmp").c_str(), name.c_str()));
+    } else if (row.meanwhile == Meanwhile::kOldRemoved) {
+      ASSERT_EQ(0, unlink(name.c_str()));
+    }
+    if (row.ends == Ends::kTakenAtClose) {
+      try {
+        output.CloseText();
+        FAIL() << "the close did not find the name taken";
+      } catch (const EInOutError& error) {
+        EXPECT_EQ(kNameTaken, error.code());
+      }
+      EXPECT_FALSE(output.IsOpen());
+      EXPECT_EQ("other", ReadBytes(name));
+    } else {
+      output.CloseText();
+      EXPECT_EQ("new", ReadBytes(name));
+    }
+    std::vector<std::string> left = ListFolder(dir.path());
+    EXPECT_EQ(0, RecordedTemporaryCount());
+    for (const std::string& file : left) {
+      EXPECT_TRUE(file == "book.html" || file == "agreed.html") << file;
+    }
+  }
+}
+
+// A device takes the book only when the rule lets it replace the device.
+TEST_P(ReplaceTest, ADeviceIsWrittenOnlyWhereTheRuleAllows) {
+  FileIdentity null_device;
+  ASSERT_TRUE(IdentifyFile("/dev/null", &null_device));
+  TextFile refused("/dev/null");
+  EXPECT_EQ(kNameTaken, refused.OpenReplace(ReplaceRule::NoFile()));
+  TextFile allowed("/dev/null");
+  ASSERT_EQ(0, allowed.OpenReplace(ReplaceRule::ThisFile(null_device)));
+  allowed.WriteText("abc");
+  allowed.CloseText();
+}
+
+
 }  // namespace
 }  // namespace leafwright

@@ -60,6 +60,11 @@ class FrameDialogs {
   // The message dialog: text as given, no icon, one OK button; reason, when
   // not empty, is shown under the text as its detail.
   virtual void ShowMessage(const QString& text, const QString& reason) = 0;
+  // A fatal message ("Fatal error! Unable to create file: ..."): as
+  // ShowMessage, but with the error icon, for it tells of a failure.
+  virtual void ShowFatalMessage(const QString& text, const QString& reason) {
+    ShowMessage(text, reason);
+  }
   // The message of a joined book: text as ShowMessage shows it, with the
   // offer to open the book at book_path in the default browser or to show
   // its folder, besides OK.

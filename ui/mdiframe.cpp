@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QDragMoveEvent>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
@@ -18,6 +19,7 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <utility>
@@ -41,6 +43,8 @@ const char kManualKind[] =
     "HTML manual, complete: its pages in reading order in one file";
 const char kPlainKind[] =
     "Plain book: one HTML file whose pictures stay in the book's folder";
+const char kNoBookLine[] =
+    "Not a book that can be converted, so nothing will be saved:";
 
 // The settings the window keeps.
 const char kOpenFolderKey[] = "dialogs/open_folder";
@@ -127,15 +131,49 @@ QLineEdit* MakeEdit(QWidget* panel, const char* name, const QString& hint,
   return edit;
 }
 
-// text as it fits into `lines` lines of memo, elided in the middle.
+// The room that memo gives a line of text (known before it is first shown:
+// it has no frame, so its text has all of it but the document's margins).
+int LineRoom(const QPlainTextEdit* memo) {
+  const int margin = static_cast<int>(memo->document()->documentMargin());
+  return qMax(1, memo->contentsRect().width() - 2 * margin - 2);
+}
+
+// True when text, broken as memo breaks it, takes no more than `lines`
+// lines.
+bool FitsInLines(const QPlainTextEdit* memo, const QString& text, int lines) {
+  QTextLayout layout(text, memo->font());
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  const int room = LineRoom(memo);
+  int count = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid();
+       line = layout.createLine()) {
+    line.setLineWidth(room);
+    if (++count > lines) break;
+  }
+  layout.endLayout();
+  return count <= lines;
+}
+
+// text as it fits into `lines` lines of memo, elided in the middle as little
+// as that allows.
 QString Elided(const QPlainTextEdit* memo, const QString& text, int lines) {
+  if (FitsInLines(memo, text, lines)) return text;
   const QFontMetrics metrics(memo->font());
-  const int margin = 2 * static_cast<int>(memo->document()->documentMargin());
-  const int line_room = memo->width() - margin - 4;
-  // Lines broken anywhere waste little of their room; keep a tenth spare.
-  const int room = lines == 1 ? line_room : line_room * lines * 9 / 10;
-  if (metrics.horizontalAdvance(text) <= room) return text;
-  return metrics.elidedText(text, Qt::ElideMiddle, room);
+  int fits = 0;  // the widest elision known to fit
+  int too_wide = LineRoom(memo) * lines + 1;
+  while (too_wide - fits > 1) {
+    const int width = fits + (too_wide - fits) / 2;
+    if (FitsInLines(memo, metrics.elidedText(text, Qt::ElideMiddle, width),
+                    lines)) {
+      fits = width;
+    } else {
+      too_wide = width;
+    }
+  }
+  return metrics.elidedText(text, Qt::ElideMiddle, fits);
 }
 
 // The one local file that a drag carries; empty for anything else.
@@ -145,6 +183,19 @@ QString DraggedFile(const QMimeData* data) {
   }
   const QUrl url = data->urls().first();
   return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+// Sets the drop action to a copy, or else a link, when the drag source
+// offers one: the window only reads the book, and a source that honoured a
+// move would take the user's file away.  False when it offers neither.
+bool TakeAsCopyOrLink(QDropEvent* event) {
+  for (Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+    if (event->possibleActions().testFlag(action)) {
+      event->setDropAction(action);
+      return true;
+    }
+  }
+  return false;
 }
 
 QString ProgressText(qulonglong done, qulonglong total, qulonglong bytes) {
@@ -169,7 +220,8 @@ TFrameForm::TFrameForm(FrameDialogs& dialogs, Reporter& reporter,
       dialogs_(dialogs),
       reporter_(reporter),
       converter_(ConvertBook),
-      metadata_reader_(ReadBookMetadata) {
+      metadata_reader_(ReadBookMetadata),
+      book_check_(WhyNotABook) {
   // A page chain's first file is any name that ends in "cover.html", with
   // case; a package, an EPUB or a CHM ends in ".opf", ".epub" or ".chm" in
   // any case, and so does a manual's page in ".html" or ".htm".
@@ -214,6 +266,10 @@ void TFrameForm::SetMetadataReader(MetadataReader reader) {
   metadata_reader_ = std::move(reader);
 }
 
+void TFrameForm::SetBookCheck(BookCheck check) {
+  book_check_ = std::move(check);
+}
+
 void TFrameForm::UseSettings(QSettings* settings) {
   settings_ = settings;
   OpenFileDialog.directory = settings_->value(kOpenFolderKey).toString();
@@ -224,8 +280,11 @@ void TFrameForm::UseSettings(QSettings* settings) {
 }
 
 void TFrameForm::RememberFolder(const char* key, const QString& file_name) {
-  if (settings_ != nullptr) {
-    settings_->setValue(key, QFileInfo(file_name).absolutePath());
+  const QString folder = QFileInfo(file_name).absolutePath();
+  // A name under a plain file, or in a folder that is not there, leaves the
+  // folder remembered before.
+  if (settings_ != nullptr && QFileInfo(folder).isDir()) {
+    settings_->setValue(key, folder);
   }
 }
 
@@ -326,18 +385,26 @@ void TFrameForm::CreateControls() {
 
 void TFrameForm::StretchControls() {
   const int width = Panel1->width();
+  // Height beyond the layout's goes to the two path boxes, half each.
+  const int extra = qMax(0, Panel1->height() - kClientSize.height());
+  const int below_memo2 = extra / 2;
   Button4->setGeometry(24, 18, width - 48, 49);
-  Memo2->setGeometry(24, 101, width - 49, 49);
-  Edit1->setGeometry(115, 166, width - 141, 24);
-  Edit2->setGeometry(115, 204, width - 141, 24);
-  Button2->setGeometry((width - 300) / 2 + 2, 248, 300, 49);
-  Memo1->setGeometry(24, 320, width - 49, 49);
-  Button3->setGeometry(24, 375, width - 48, 49);
+  Memo2->setGeometry(24, 101, width - 49, 49 + below_memo2);
+  Label4->move(29, 167 + below_memo2);
+  Edit1->setGeometry(115, 166 + below_memo2, width - 141, 24);
+  Label5->move(29, 206 + below_memo2);
+  Edit2->setGeometry(115, 204 + below_memo2, width - 141, 24);
+  Button2->setGeometry((width - 300) / 2 + 2, 248 + below_memo2, 300, 49);
+  Label3->move(24, 296 + below_memo2);
+  Memo1->setGeometry(24, 320 + below_memo2, width - 49,
+                     49 + extra - below_memo2);
+  const int bottom = 375 + extra;
+  Button3->setGeometry(24, bottom, width - 48, 49);
   const int cancel_width = 124;
   const int room = width - 48 - cancel_width - 20;
-  ProgressBar1->setGeometry(24, 375 + 12, room / 2, 25);
-  ProgressLabel->setGeometry(24 + room / 2 + 10, 375, room - room / 2, 49);
-  CancelButton->setGeometry(width - 24 - cancel_width, 375, cancel_width, 49);
+  ProgressBar1->setGeometry(24, bottom + 12, room / 2, 25);
+  ProgressLabel->setGeometry(24 + room / 2 + 10, bottom, room - room / 2, 49);
+  CancelButton->setGeometry(width - 24 - cancel_width, bottom, cancel_width, 49);
 }
 
 void TFrameForm::SetTabOrder() {
@@ -366,7 +433,8 @@ void TFrameForm::FormCreate() {
 }
 
 void TFrameForm::UpdateSavedAs() {
-  if (InputFileName.isEmpty()) {
+  Button3->setEnabled(!IsNoBook());
+  if (InputFileName.isEmpty() || IsNoBook()) {
     saved_as_path_.clear();
     saved_as_kind_.clear();
   } else {
@@ -390,11 +458,25 @@ void TFrameForm::ShowPaths() {
     Memo1->setToolTip(QString());
     return;
   }
-  Memo2->setPlainText(Elided(Memo2, InputFileName, 3));
+  Memo2->setPlainText(Elided(Memo2, InputFileName, VisibleLines(Memo2)));
   Memo2->setToolTip(InputFileName);
-  Memo1->setPlainText(Elided(Memo1, saved_as_path_, 2) + "\n" +
+  if (IsNoBook()) {
+    Memo1->setPlainText(kNoBookLine + QStringLiteral("\n") +
+                        not_a_book_reason_);
+    Memo1->setToolTip(not_a_book_reason_);
+    return;
+  }
+  // The kind of book takes the last line.
+  const int path_lines = qMax(1, VisibleLines(Memo1) - 1);
+  Memo1->setPlainText(Elided(Memo1, saved_as_path_, path_lines) + "\n" +
                       saved_as_kind_);
   Memo1->setToolTip(saved_as_path_);
+}
+
+int TFrameForm::VisibleLines(const QPlainTextEdit* memo) {
+  const int margin = static_cast<int>(memo->document()->documentMargin());
+  const int height = memo->contentsRect().height() - 2 * margin;
+  return qMax(1, height / QFontMetrics(memo->font()).lineSpacing());
 }
 
 void TFrameForm::Open1Click() {
@@ -412,6 +494,7 @@ void TFrameForm::SelectBook(const QString& path) {
   OutputNameChosen = false;
   SaveDialog1.file_name.clear();
   replace_agreed_.clear();
+  not_a_book_reason_ = DisplayText(book_check_(PathBytes(path)));
   FillAuthorAndTitle();
   UpdateSavedAs();
 }
@@ -438,10 +521,13 @@ void TFrameForm::Edit3Change() {
   }
   if (dialogs_.GetSaveFileName(SaveDialog1)) {
     OutputNameChosen = true;
-    // The dialog asked before it took an existing file's name.
-    replace_agreed_ =
-        QFileInfo::exists(SaveDialog1.file_name) ? SaveDialog1.file_name
-                                                 : QString();
+    // The dialog asked before it took an existing file's name: that file
+    // may be replaced.
+    replace_agreed_.clear();
+    if (QFileInfo::exists(SaveDialog1.file_name) &&
+        IdentifyFile(PathBytes(SaveDialog1.file_name), &agreed_file_)) {
+      replace_agreed_ = SaveDialog1.file_name;
+    }
     RememberFolder(kSaveFolderKey, SaveDialog1.file_name);
     if (settings_ != nullptr) {
       settings_->setValue(kCompleteKey,
@@ -456,28 +542,54 @@ void TFrameForm::Edit3Change() {
 
 void TFrameForm::Button3Click() {
   if (IsConverting()) return;
-  const ConversionRequest request = CurrentRequest();
+  ConversionRequest request = CurrentRequest();
   if (request.input_file_name.empty()) {
     // Nothing to convert: the converter only says so.
     converter_(request, reporter_);
     return;
   }
-  if (!MayReplace(request)) return;
+  if (IsNoBook()) return;  // Memo1 says why
+  if (!ChooseReplaceRule(request, false)) return;
+  free_again_ = 0;
   StartConversion(request);
 }
 
-bool TFrameForm::MayReplace(const ConversionRequest& request) {
-  const QString output = DisplayText(OutputFileName(request));
-  const QFileInfo existing(output);
-  if (!existing.exists() || existing.isDir() || output == replace_agreed_) {
+bool TFrameForm::ChooseReplaceRule(ConversionRequest& request,
+                                   bool came_meanwhile) {
+  const std::string output_bytes = OutputFileName(request);
+  FileIdentity standing;
+  if (!IdentifyFile(output_bytes, &standing)) {
+    request.replace = ReplaceRule::NoFile();
     return true;
   }
-  // An output that is the book's own file is refused by the conversion.
-  if (existing == QFileInfo(InputFileName)) return true;
-  return dialogs_.Ask(QStringLiteral("Replace \"%1\"?").arg(existing.fileName()),
-                      QStringLiteral("A file of that name already stands at "
-                                     "%1. Converting replaces it.")
-                          .arg(output));
+  // From here on only the file that stands there now may be replaced.
+  request.replace = ReplaceRule::ThisFile(standing);
+  const QString output = DisplayText(output_bytes);
+  const QFileInfo existing(output);
+  // A folder, or the book's own file, the conversion refuses with its
+  // reason.
+  FileIdentity book;
+  if (existing.isDir() ||
+      (IdentifyFile(request.input_file_name, &book) && book == standing)) {
+    return true;
+  }
+  if (!came_meanwhile && output == replace_agreed_ && standing == agreed_file_) {
+    return true;
+  }
+  const QString question =
+      QStringLiteral("Replace \"%1\"?").arg(existing.fileName());
+  if (came_meanwhile) {
+    return dialogs_.Ask(question,
+                        QStringLiteral("While the book was converted, another "
+                                       "file came to %1; nothing of it was "
+                                       "replaced. Converting again replaces "
+                                       "it.")
+                            .arg(output));
+  }
+  return dialogs_.Ask(question, QStringLiteral("A file of that name already "
+                                               "stands at %1. Converting "
+                                               "replaces it.")
+                                    .arg(output));
 }
 
 void TFrameForm::StartConversion(const ConversionRequest& request) {
@@ -510,7 +622,7 @@ void TFrameForm::ShowProgress(qulonglong done, qulonglong total,
   setWindowTitle(QStringLiteral("Leafwright - ") + ProgressLabel->text());
 }
 
-void TFrameForm::ConversionFinished(int /*outcome*/,
+void TFrameForm::ConversionFinished(int outcome,
                                     const QString& error_box_text) {
   run_->deleteLater();
   run_ = nullptr;
@@ -518,7 +630,28 @@ void TFrameForm::ConversionFinished(int /*outcome*/,
   SetConverting(false);
   if (!error_box_text.isEmpty()) dialogs_.ShowErrorBox(error_box_text);
   UpdateSavedAs();
-  if (close_when_done_) close();
+  if (close_when_done_) {
+    close_when_done_ = false;
+    close();
+    return;
+  }
+  if (static_cast<ConversionOutcome>(outcome) !=
+      ConversionOutcome::kOutputNameTaken) {
+    return;
+  }
+  ConversionRequest request = CurrentRequest();
+  if (!ChooseReplaceRule(request, true)) return;
+  // A name that is free again is taken without a question, but only once
+  // in a row: a name that keeps being taken and freed is said instead.
+  if (request.replace.kind == ReplaceRule::Kind::kNoFile &&
+      ++free_again_ > 1) {
+    dialogs_.ShowFatalMessage(
+        QStringLiteral("Fatal error! Unable to create file: %1")
+            .arg(DisplayText(OutputFileName(request))),
+        QStringLiteral("other files keep coming to that name"));
+    return;
+  }
+  StartConversion(request);
 }
 
 void TFrameForm::SetConverting(bool converting) {
@@ -551,26 +684,41 @@ void TFrameForm::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  if (close_when_done_) return;
-  if (dialogs_.Ask(QStringLiteral("A book is being converted. Stop it and "
-                                  "close the window?"),
-                   QStringLiteral("Nothing of it is written; a file it would "
-                                  "have replaced keeps its bytes."))) {
-    close_when_done_ = true;
-    CancelClick();
+  // Already asked, or already stopping to close.
+  if (close_when_done_ || asking_to_close_) return;
+  asking_to_close_ = true;
+  const bool yes = dialogs_.Ask(
+      QStringLiteral("A book is being converted. Stop it and close the "
+                     "window?"),
+      QStringLiteral("Nothing of it is written; a file it would have "
+                     "replaced keeps its bytes."));
+  asking_to_close_ = false;
+  if (!yes) return;
+  if (run_ == nullptr) {
+    // The conversion ended while the question was open: there is nothing
+    // to stop, the window closes as asked.
+    event->accept();
+    return;
   }
+  close_when_done_ = true;
+  CancelClick();
 }
 
 void TFrameForm::dragEnterEvent(QDragEnterEvent* event) {
-  if (!IsConverting() && !DraggedFile(event->mimeData()).isEmpty()) {
-    event->acceptProposedAction();
+  if (!IsConverting() && !DraggedFile(event->mimeData()).isEmpty() &&
+      TakeAsCopyOrLink(event)) {
+    event->accept();
   }
+}
+
+void TFrameForm::dragMoveEvent(QDragMoveEvent* event) {
+  if (TakeAsCopyOrLink(event)) event->accept();
 }
 
 void TFrameForm::dropEvent(QDropEvent* event) {
   const QString path = DraggedFile(event->mimeData());
-  if (IsConverting() || path.isEmpty()) return;
-  event->acceptProposedAction();
+  if (IsConverting() || path.isEmpty() || !TakeAsCopyOrLink(event)) return;
+  event->accept();
   SelectBook(path);
 }
 

@@ -17,18 +17,31 @@
 // "Web page, complete", asks for the complete book; the first gives the
 // plain joined book.
 //
-// Convert asks before it replaces an existing file, unless the user just
-// agreed to replace it in the save dialog.  The conversion runs off the
-// window's thread (conversion_run.h): a progress bar with Cancel takes
-// Button3's place meanwhile, and closing the window asks, then cancels.
-// A cancelled conversion leaves nothing behind.  After any message, fatal
-// ones too, the window goes on with its book, boxes and output choice.
+// A file that can never be a book (a missing one, or one whose name is of no
+// known kind) is said so on Memo1 as soon as it is selected, and Convert is
+// unavailable until a book is selected.
 //
-// The window can be made larger (its wide controls grow with it); long paths
-// are elided in the middle, with the whole path as tooltip.  On a screen too
+// Convert asks before it replaces an existing file, unless the user just
+// agreed to replace that very file in the save dialog.  The book replaces
+// only the file the user agreed to replace, and takes a name that was free
+// only while it is still free: when another file has come to the name while
+// the book was joined (another window's book, say), nothing is replaced and
+// Convert asks again, converting again on Yes.  The conversion runs off the
+// window's thread (conversion_run.h): a progress bar with Cancel takes
+// Button3's place meanwhile.  Closing the window meanwhile asks; the answer
+// counts for the state in which it is given: Yes cancels a conversion that
+// still runs and closes the window when it has stopped, or closes the window
+// at once when the conversion has ended meanwhile; No keeps the window.  A
+// cancelled conversion leaves nothing behind.  After any message, fatal ones
+// too, the window goes on with its book, boxes and output choice.
+//
+// The window can be made larger: its wide controls grow with its width, the
+// two path boxes with its height; long paths are elided in the middle to the
+// lines their box shows, with the whole path as tooltip.  On a screen too
 // small for it, it stays within the screen and Panel1 scrolls inside it.
 // With settings (UseSettings) it remembers the folders last used in its
-// dialogs and the kind of book last chosen.
+// dialogs (only folders that exist) and the kind of book last chosen.  It
+// accepts a dropped file as a copy or a link, never as a move.
 
 #ifndef LEAFWRIGHT_UI_MDIFRAME_H_
 #define LEAFWRIGHT_UI_MDIFRAME_H_
@@ -74,6 +87,9 @@ class TFrameForm : public QWidget {
   // Reads a selected book's author and title; ReadBookMetadata unless a test
   // puts another in its place.
   using MetadataReader = std::function<BookMetadata(const std::string&)>;
+  // Says why a selected file can never be a book (empty for a book);
+  // WhyNotABook unless a test puts another in its place.
+  using BookCheck = std::function<std::string(const std::string&)>;
 
   // Builds the window from its layout and runs FormCreate.  dialogs and
   // reporter must outlive the window; reporter is used on the window's
@@ -84,6 +100,7 @@ class TFrameForm : public QWidget {
 
   void SetConverter(Converter converter);
   void SetMetadataReader(MetadataReader reader);
+  void SetBookCheck(BookCheck check);
   // Remembers the dialogs' folders and the chosen kind of book in settings
   // (which must outlive the window), and takes what they hold now.
   void UseSettings(QSettings* settings);
@@ -144,6 +161,7 @@ class TFrameForm : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
@@ -154,11 +172,18 @@ class TFrameForm : public QWidget {
   void UpdateSavedAs();
   // Shows the paths in Memo2 and Memo1, elided to their room.
   void ShowPaths();
-  bool MayReplace(const ConversionRequest& request);
+  // The lines of text that memo shows whole at its height.
+  static int VisibleLines(const QPlainTextEdit* memo);
+  // Decides which file the conversion of request may replace, asking the
+  // user when a file stands at the output's name; false when the user does
+  // not agree.  came_meanwhile: the file came while the book was joined.
+  bool ChooseReplaceRule(ConversionRequest& request, bool came_meanwhile);
   void StartConversion(const ConversionRequest& request);
   void ShowProgress(qulonglong done, qulonglong total, qulonglong bytes);
   void ConversionFinished(int outcome, const QString& error_box_text);
   void SetConverting(bool converting);
+  // True when the selected file can never be a book (Memo1 says why).
+  bool IsNoBook() const { return !not_a_book_reason_.isEmpty(); }
   void RememberFolder(const char* key, const QString& file_name);
   // Shrinks the window into its screen when the screen is too small for it,
   // then centres it there.
@@ -171,12 +196,20 @@ class TFrameForm : public QWidget {
   Reporter& reporter_;
   Converter converter_;
   MetadataReader metadata_reader_;
+  BookCheck book_check_;
   QSettings* settings_ = nullptr;
   ConversionRun* run_ = nullptr;
   std::unique_ptr<OverrideCursor> busy_;
   bool close_when_done_ = false;
-  // The output the user agreed in the save dialog to replace.
+  bool asking_to_close_ = false;
+  // The output the user agreed in the save dialog to replace, and the file
+  // that stood there then.
   QString replace_agreed_;
+  FileIdentity agreed_file_;
+  // How often in a row a name taken meanwhile was free again when asked.
+  int free_again_ = 0;
+  // Why the selected file can never be a book; empty for a book.
+  QString not_a_book_reason_;
   // What Memo1 shows: the path and the line on the kind of book.
   QString saved_as_path_;
   QString saved_as_kind_;

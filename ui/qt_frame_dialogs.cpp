@@ -6,7 +6,9 @@
 #include <QUrl>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QProcess>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <utility>
 
 #include "ui/centre_on_screen.h"
@@ -14,6 +16,10 @@
 
 namespace leafwright {
 namespace {
+
+// The desktop's program that opens a file or a folder with what the user
+// chose for it.
+const char kOpener[] = "xdg-open";
 
 // A message box that places itself at the centre of its screen once it knows
 // its size.
@@ -62,19 +68,43 @@ void ApplySettings(const FileDialogState& state, QFileDialog& dialog) {
 
 // Runs one file dialog as `state` describes it; see FrameDialogs.
 bool RunFileDialog(QFileDialog::AcceptMode mode, FileDialogState& state) {
-  QFileDialog dialog(QApplication::activeWindow());
+  QWidget* window = QApplication::activeWindow();
+  QFileDialog dialog(window);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(state.must_exist ? QFileDialog::ExistingFile
                                       : QFileDialog::AnyFile);
   ApplySettings(state, dialog);
 
   OverrideCursor arrow(Qt::ArrowCursor);
-  if (dialog.exec() != QDialog::Accepted) return false;
+  const int result = dialog.exec();
+  // The dialog's own question ("replace?") may leave no window with the
+  // keyboard; the window the dialog came from takes it back.
+  if (window != nullptr) window->activateWindow();
+  if (result != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return false;
   state.file_name = chosen.first();
   state.filter_index = FilterIndex(state.filters, dialog.selectedNameFilter());
   return true;
+}
+
+// A message box captioned title, with one OK button; see the header.
+void ShowBox(const QString& title, QMessageBox::Icon icon, const QString& text,
+             const QString& reason) {
+  CentredMessageBox box(icon, title, text, QMessageBox::Ok,
+                        QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  if (!reason.isEmpty()) box.setInformativeText(reason);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setEscapeButton(QMessageBox::Ok);
+  OverrideCursor arrow(Qt::ArrowCursor);
+  box.exec();
+}
+
+void ShowNothingOpened(const QString& title, const QString& path,
+                       const QString& reason) {
+  ShowBox(title, QMessageBox::Warning,
+          QStringLiteral("Nothing could open %1").arg(path), reason);
 }
 
 }  // namespace
@@ -104,6 +134,11 @@ void QtFrameDialogs::ShowMessage(const QString& text, const QString& reason) {
   ShowMessageBox(QMessageBox::NoIcon, text, reason);
 }
 
+void QtFrameDialogs::ShowFatalMessage(const QString& text,
+                                      const QString& reason) {
+  ShowMessageBox(QMessageBox::Critical, text, reason);
+}
+
 void QtFrameDialogs::ShowSuccess(const QString& text,
                                  const QString& book_path) {
   // A second line (pages that were missing) is the box's detail.
@@ -123,11 +158,56 @@ void QtFrameDialogs::ShowSuccess(const QString& text,
   box.exec();
   const QFileInfo book(book_path);
   if (box.clickedButton() == open) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(book.absoluteFilePath()));
+    OpenOnDesktop(book.absoluteFilePath());
   } else if (box.clickedButton() == show_folder) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(book.absolutePath()));
+    OpenOnDesktop(book.absolutePath());
   }
 }
+
+void QtFrameDialogs::OpenOnDesktop(const QString& path) {
+  const QString opener = QStandardPaths::findExecutable(kOpener);
+  if (opener.isEmpty()) {
+    // No opener of the desktop's own: Qt's, which may know another way.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+      ShowNothingOpened(application_title_, path,
+                        QStringLiteral("no program to open it was found"));
+    }
+    return;
+  }
+  // The opener runs on its own; when it cannot start, or gives up (no
+  // program for the file, a browser that will not start), the user hears
+  // of it whenever that is.
+  // Not owned by the application: an opener still running when the program
+  // ends (one that waits for its browser) goes on.
+  auto* process = new QProcess;
+  const QString title = application_title_;
+  process->setProgram(opener);
+  process->setArguments({path});
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  QObject::connect(process, &QProcess::errorOccurred, process,
+                   [title, process, path](QProcess::ProcessError error) {
+                     if (error != QProcess::FailedToStart) return;
+                     process->deleteLater();
+                     ShowNothingOpened(title, path, process->errorString());
+                   });
+  QObject::connect(
+      process, &QProcess::finished, process,
+      [title, process, path](int status, QProcess::ExitStatus how) {
+        process->deleteLater();
+        if (how == QProcess::NormalExit && status == 0) return;
+        ShowNothingOpened(
+            title, path, how == QProcess::NormalExit
+                      ? QStringLiteral("%1 ended with status %2")
+                            .arg(kOpener)
+                            .arg(status)
+                      : QStringLiteral("%1 ended abnormally").arg(kOpener));
+      });
+  process->start();
+}
+
+
 
 bool QtFrameDialogs::Ask(const QString& question, const QString& detail) {
   CentredMessageBox box(QMessageBox::Question, application_title_, question,
@@ -148,14 +228,7 @@ void QtFrameDialogs::ShowErrorBox(const QString& text) {
 void QtFrameDialogs::ShowMessageBox(QMessageBox::Icon icon,
                                     const QString& text,
                                     const QString& reason) {
-  CentredMessageBox box(icon, application_title_, text, QMessageBox::Ok,
-                        QApplication::activeWindow());
-  box.setTextFormat(Qt::PlainText);
-  if (!reason.isEmpty()) box.setInformativeText(reason);
-  box.setDefaultButton(QMessageBox::Ok);
-  box.setEscapeButton(QMessageBox::Ok);
-  OverrideCursor arrow(Qt::ArrowCursor);
-  box.exec();
+  ShowBox(application_title_, icon, text, reason);
 }
 
 }  // namespace leafwright

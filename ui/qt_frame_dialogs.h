@@ -8,10 +8,13 @@
 // files, without regard to case unless the state asks for it.
 //
 // The message dialog and the error box are modal message boxes captioned with
-// the application title, with one OK button that Enter, Esc and the close box
+// the application title (a fatal message and the error box with the error
+// icon, other messages with none), with one OK button that Enter, Esc and the close box
 // all answer, placed at the centre of the screen; a message's reason stands
 // under its text as the box's informative text.  After a success the box
-// also has "Open" (the book in the default browser) and "Show in folder".
+// also has "Open" (the book in the default browser) and "Show in folder";
+// when nothing can open it (no opener on the system, or one that gives up,
+// such as a browser that will not start), a box says so, with the path.
 // A question has Yes and No, No being the default and Esc's answer.  While a
 // box is shown the mouse pointer is the ordinary arrow, even during a
 // conversion.  An open dialog whose state asks for it accepts only a file
@@ -35,6 +38,7 @@ class QtFrameDialogs : public FrameDialogs {
   bool GetOpenFileName(FileDialogState& state) override;
   bool GetSaveFileName(FileDialogState& state) override;
   void ShowMessage(const QString& text, const QString& reason) override;
+  void ShowFatalMessage(const QString& text, const QString& reason) override;
   void ShowSuccess(const QString& text, const QString& book_path) override;
   bool Ask(const QString& question, const QString& detail) override;
   void ShowErrorBox(const QString& text) override;
@@ -42,6 +46,8 @@ class QtFrameDialogs : public FrameDialogs {
  private:
   void ShowMessageBox(QMessageBox::Icon icon, const QString& text,
                       const QString& reason = QString());
+  // Opens path with the desktop's program for it (xdg-open, else Qt's way).
+  void OpenOnDesktop(const QString& path);
 
   QString application_title_;
 };

@@ -2,7 +2,8 @@
 // test programs that drive it.
 //
 // WindowProgram sets up the application object (the application title from
-// the program file's name, the MAINICON icon) and creates the one window,
+// the program file's name, its first letter made a capital so that the boxes
+// are captioned "Leafwright" as the window is; the MAINICON icon) and creates the one window,
 // FrameForm, whose FormCreate runs before it is first shown.  The window
 // keeps its remembered folders and kind of book in the user's settings
 // (QSettings, organisation and application "Leafwright").  A book named on

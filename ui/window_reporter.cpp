@@ -19,6 +19,9 @@ void WindowReporter::ReportMessage(const std::string& text) {
   dialogs_.ShowMessage(DisplayText(lines.first), DisplayText(lines.reason));
 }
 
-void WindowReporter::FatalStop(const std::string& text) { ReportMessage(text); }
+void WindowReporter::FatalStop(const std::string& text) {
+  const MessageLines lines = SplitReason(text);
+  dialogs_.ShowFatalMessage(DisplayText(lines.first), DisplayText(lines.reason));
+}
 
 }  // namespace leafwright

@@ -3,8 +3,9 @@
 // ReportMessage shows the message's first line in the message dialog with
 // its reason (the second line, if any) as the box's detail, and returns when
 // the user has closed it.  The success message offers to open the book or
-// its folder.  FatalStop shows its text the same way; the window then goes
-// on with its book, its boxes and its output choice as they were.
+// its folder.  FatalStop shows its text the same way, with the error icon;
+// the window then goes on with its book, its boxes and its output choice as
+// they were.
 //
 // A WindowReporter runs on the window's thread; a conversion that runs on
 // another thread reaches it through ConversionRun (conversion_run.h).

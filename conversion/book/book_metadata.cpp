@@ -10,10 +10,12 @@
 #include "conversion/book/chm_archive.h"
 #include "conversion/book/chm_book.h"
 #include "conversion/book/epub_archive.h"
+#include "conversion/book/html_title.h"
 #include "conversion/book/manual_page.h"
 #include "conversion/book/package_reader.h"
 #include "conversion/book/package_text.h"
 #include "conversion/book/text_encoding.h"
+#include "conversion/book/utf16.h"
 #include "conversion/files/text_file.h"
 
 namespace leafwright {
@@ -43,6 +45,37 @@ BookMetadata EpubMetadata(const std::string& epub_path) {
   return MetadataOf(ReadPackage(package));
 }
 
+// How much of a cover page is read for its title: the head, where the title
+// stands, fits in it many times over.
+constexpr std::size_t kTitleWindow = 64 * 1024;
+
+// bytes, the start of a text in encoding, as UTF-8.
+std::string InUtf8(const std::string& bytes, const TextEncoding& encoding) {
+  switch (encoding.form) {
+    case TextEncoding::Form::kUtf8:
+      return bytes;
+    case TextEncoding::Form::kUtf16:
+      return Utf16ToUtf8(bytes);
+    case TextEncoding::Form::kOther:
+      break;
+  }
+  std::string text;
+  Utf8Converter converter(encoding.name);
+  converter.Convert(bytes, &text);
+  return text;
+}
+
+// A page chain names no author; its title is the cover page's <title>, read
+// in the page's own encoding as the chain's pages are read.
+BookMetadata PageChainMetadata(const std::string& cover_file_name) {
+  TextFile cover(cover_file_name);
+  if (cover.OpenRead() != 0) return BookMetadata();
+  const TextEncoding encoding = EncodingOfFile(cover, TextKind::kMarkup);
+  const std::string start = ReadPackageText(cover, kTitleWindow);
+  cover.CloseText();
+  return BookMetadata{std::string(), HtmlTitle(InUtf8(start, encoding))};
+}
+
 // A manual's entry page: its <meta name="author">, and its <title> (else
 // its first heading).
 BookMetadata ManualMetadata(const std::string& page_path) {
@@ -69,11 +102,9 @@ BookMetadata ChmMetadata(const std::string& chm_path) {
 
 BookMetadata ReadBookMetadata(const std::string& input_file_name) {
   BookKind kind = ChooseBookKind(input_file_name);
-  if (kind != BookKind::kPackage && kind != BookKind::kEpub &&
-      kind != BookKind::kManual && kind != BookKind::kChm) {
-    return BookMetadata();
-  }
+  if (kind == BookKind::kUnknown) return BookMetadata();
   try {
+    if (kind == BookKind::kPageChain) return PageChainMetadata(input_file_name);
     if (kind == BookKind::kManual) return ManualMetadata(input_file_name);
     if (kind == BookKind::kEpub) return EpubMetadata(input_file_name);
     if (kind == BookKind::kChm) return ChmMetadata(input_file_name);

@@ -33,8 +33,15 @@ void RaiseFatalStop(std::string message, const std::string& reason) {
 
 void ReportProgress(Reporter& reporter, std::size_t done, std::size_t total,
                     std::uint64_t bytes) {
+  reporter.reported_done_ = done;
+  reporter.reported_total_ = total;
   reporter.Progress(done, total, bytes);
   if (reporter.CancelRequested()) throw CancelRequest{};
+}
+
+void ReportFinalProgress(Reporter& reporter, std::uint64_t bytes) {
+  ReportProgress(reporter, reporter.reported_done_, reporter.reported_total_,
+                 bytes);
 }
 
 std::string ErrorBoxText(const std::string& message) {

@@ -89,6 +89,14 @@ class Reporter {
   // True when the conversion should stop at its next step.  May be called
   // from the thread that runs the conversion while another asks to cancel.
   virtual bool CancelRequested() { return false; }
+
+ private:
+  friend void ReportProgress(Reporter&, std::size_t, std::size_t,
+                             std::uint64_t);
+  friend void ReportFinalProgress(Reporter&, std::uint64_t);
+  // The counts that ReportProgress gave last.
+  std::size_t reported_done_ = 0;
+  std::size_t reported_total_ = 0;
 };
 
 // Keeps every message in the order the conversion gave them, for a caller
@@ -124,6 +132,12 @@ struct CancelRequest {};
 // (CancelRequest) when the reporter asks it to stop.
 void ReportProgress(Reporter& reporter, std::size_t done, std::size_t total,
                     std::uint64_t bytes);
+
+// The figures of a book that is complete but not yet in place: the counts
+// last reported, with bytes, all that was written.  Like ReportProgress it
+// abandons the conversion when the reporter asks it to stop, so that a
+// cancel that comes before the book is put in place leaves nothing behind.
+void ReportFinalProgress(Reporter& reporter, std::uint64_t bytes);
 
 // The longest fatal message shown whole: its text and a path that the file
 // system could open.  A longer message names a path that no file can have.

@@ -3,6 +3,7 @@
 #include "conversion/files/temporary_output.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,7 +73,22 @@ bool MeansNoUnnamedFiles(int error_number) {
          error_number == EINVAL;
 }
 
+FileIdentity IdentityOf(const struct stat& st) {
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
+                      static_cast<std::uint64_t>(st.st_ino)};
+}
+
 }  // namespace
+
+bool IdentifyFile(const std::string& path, FileIdentity* identity) {
+  struct stat st;
+  // A symbolic link that leads nowhere is the file that stands there.
+  if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) {
+    return false;
+  }
+  *identity = IdentityOf(st);
+  return true;
+}
 
 void SetNamedTemporariesOnly(bool named_only) { g_named_only = named_only; }
 
@@ -140,11 +156,32 @@ int TemporaryOutput::CreateNamed(int* code) {
   return -1;
 }
 
-int TemporaryOutput::Commit(int fd) {
+int TemporaryOutput::Commit(int fd, const ReplaceRule& rule) {
   if (fsync(fd) != 0) return FailureCodeFromErrno(errno);
   // Between the link and the rename the file has a name that nothing would
   // remove; no cleanup signal may end the process there.
   CleanupSignalsBlocked blocked;
+  int code = 0;
+  if (rule.kind == ReplaceRule::Kind::kAnyFile) {
+    code = ReplaceTarget(fd);
+  } else {
+    struct stat st;
+    // The name itself: a symbolic link put there is not the file it leads
+    // to.
+    if (fstatat(AT_FDCWD, target_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      code = rule.Replaces(IdentityOf(st)) ? ReplaceTarget(fd) : kNameTaken;
+    } else if (errno == ENOENT) {
+      code = TakeFreeTarget(fd);
+    } else {
+      code = FailureCodeFromErrno(errno);
+    }
+  }
+  if (code == 0) Abandon();
+  return code;
+}
+
+// Renames the temporary over whatever stands at the target's name.
+int TemporaryOutput::ReplaceTarget(int fd) {
   if (unnamed_) {
     if (int code = LinkUnderHiddenName(fd)) return code;
   }
@@ -158,8 +195,39 @@ int TemporaryOutput::Commit(int fd) {
     return code;
   }
   hidden_name_.clear();
-  Abandon();
   return 0;
+}
+
+// Gives the temporary the target's name in one step that fails (kNameTaken)
+// when a file stands there by then.
+int TemporaryOutput::TakeFreeTarget(int fd) {
+  if (unnamed_) {
+    if (linkat(AT_FDCWD, DescriptorPath(fd).c_str(), AT_FDCWD, target_.c_str(),
+               AT_SYMLINK_FOLLOW) == 0) {
+      return 0;
+    }
+    return errno == EEXIST ? kNameTaken : FailureCodeFromErrno(errno);
+  }
+  if (renameat2(folder_fd_, hidden_name_.c_str(), AT_FDCWD, target_.c_str(),
+                RENAME_NOREPLACE) == 0) {
+    hidden_name_.clear();
+    return 0;
+  }
+  if (errno == EEXIST) return kNameTaken;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+    return FailureCodeFromErrno(errno);
+  }
+  // A file system without that rename: a second name never replaces either.
+  if (linkat(folder_fd_, hidden_name_.c_str(), AT_FDCWD, target_.c_str(), 0) ==
+      0) {
+    unlinkat(folder_fd_, hidden_name_.c_str(), 0);
+    hidden_name_.clear();
+    return 0;
+  }
+  if (errno == EEXIST) return kNameTaken;
+  if (errno != EPERM && errno != EOPNOTSUPP) return FailureCodeFromErrno(errno);
+  // Nor hard links (FAT): the name was free a moment ago, it is renamed.
+  return ReplaceTarget(fd);
 }
 
 int TemporaryOutput::LinkUnderHiddenName(int fd) {

@@ -11,6 +11,14 @@
 // recorded for the signal handlers (interrupt_cleanup.h) and removed by
 // Abandon.
 //
+// What may stand at the output's name when the temporary is put there is
+// the caller's ReplaceRule: anything (replaced, as cp does), nothing (the
+// name is taken only while it is free, in one step that fails when a file
+// has arrived meanwhile), or one file known by its identity (replaced only
+// while that very file stands there).  A rule that refuses leaves the name
+// and whatever stands there untouched, and the temporary in place until
+// Abandon; Commit then returns kNameTaken.
+//
 // The folder is held open from Create on, so a hidden name is always removed
 // from the folder it was made in, also when that folder has been renamed or
 // moved meanwhile.  The output's name is the path that Create was given: an
@@ -22,9 +30,50 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 
 namespace leafwright {
+
+// What Commit returns when the output's name holds a file that its rule may
+// not replace (the classic code of "file exists").
+constexpr int kNameTaken = 80;
+
+// A file as the file system knows it, whatever name leads to it: its device
+// and its number there.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode;
+  }
+};
+
+// The identity of the file that path names, following symbolic links (a
+// link that leads nowhere is itself the file); false when nothing stands
+// there.
+bool IdentifyFile(const std::string& path, FileIdentity* identity);
+
+// Which file, if any, a finished output may take the place of.
+struct ReplaceRule {
+  enum class Kind {
+    kAnyFile,   // whatever stands at the name is replaced, as cp does
+    kNoFile,    // the name is taken only while nothing stands there
+    kThisFile,  // only `file` is replaced; a name that is free is taken
+  };
+  Kind kind = Kind::kAnyFile;
+  FileIdentity file;  // kThisFile only
+
+  static ReplaceRule AnyFile() { return ReplaceRule(); }
+  static ReplaceRule NoFile() { return ReplaceRule{Kind::kNoFile, {}}; }
+  static ReplaceRule ThisFile(FileIdentity file) {
+    return ReplaceRule{Kind::kThisFile, file};
+  }
+  // True when the rule lets the output take the place of the file `standing`.
+  bool Replaces(const FileIdentity& standing) const {
+    return kind == Kind::kAnyFile || (kind == Kind::kThisFile && standing == file);
+  }
+};
 
 class TemporaryOutput {
  public:
@@ -42,9 +91,11 @@ class TemporaryOutput {
   bool IsActive() const { return folder_fd_ >= 0; }
 
   // Syncs the file written through fd (the descriptor that Create returned)
-  // and puts it in place under target's name.  Returns 0 or the failure
-  // code; after a failure the temporary stays until Abandon.
-  int Commit(int fd);
+  // and puts it in place under target's name, as far as rule lets it: a file
+  // standing there that rule may not replace gives kNameTaken, and so does a
+  // free name that another file takes at the same moment.  Returns 0 or the
+  // failure code; after a failure the temporary stays until Abandon.
+  int Commit(int fd, const ReplaceRule& rule = ReplaceRule());
 
   // Removes a named temporary and lets go of the folder.  The descriptor is
   // the caller's to close.  No effect when not active.
@@ -54,6 +105,8 @@ class TemporaryOutput {
   int CreateUnnamed(int* code);
   int CreateNamed(int* code);
   int LinkUnderHiddenName(int fd);
+  int ReplaceTarget(int fd);
+  int TakeFreeTarget(int fd);
 
   int folder_fd_ = -1;
   std::string target_;

@@ -187,7 +187,8 @@ int TextFile::OpenWrite() {
   return OpenCommon(State::kWriting, &TextFile::OpenForWriting);
 }
 
-int TextFile::OpenReplace() {
+int TextFile::OpenReplace(const ReplaceRule& rule) {
+  rule_ = rule;
   return OpenCommon(State::kWriting, &TextFile::OpenForReplacing);
 }
 
@@ -225,7 +226,7 @@ int TextFile::OpenForReading() {
   if (!S_ISREG(st.st_mode)) {
     return Refuse(kNotARegularFile, S_ISDIR(st.st_mode)
                                         ? SystemErrorText(EISDIR)
-                                        : "not a regular file");
+                                        : kNotARegularFileReason);
   }
   int flags = fcntl(fd_, F_GETFL);
   if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
@@ -268,13 +269,23 @@ int TextFile::OpenForReplacing() {
   if (stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return Refuse(5, SystemErrorText(EISDIR));
     // A device or a pipe keeps no bytes to protect, and cannot be replaced
-    // by a file: it is written directly.
-    if (!S_ISREG(st.st_mode)) return OpenForWriting();
+    // by a file: it is written directly, when the rule lets it be.
+    if (!S_ISREG(st.st_mode)) {
+      if (!rule_.Replaces(FileIdentity{st.st_dev, st.st_ino})) {
+        return Refuse(kNameTaken, SystemErrorText(EEXIST));
+      }
+      return OpenForWriting();
+    }
     // Open the file being replaced without emptying it: this proves that it
     // may be written, and its lock keeps every other open away until the
     // conversion ends.
     target_fd_ = open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (target_fd_ < 0) return FailureCodeFromErrno(errno);
+    // The file that is open now is the one the rule is asked about.
+    if (fstat(target_fd_, &st) != 0) return FailureCodeFromErrno(errno);
+    if (!rule_.Replaces(FileIdentity{st.st_dev, st.st_ino})) {
+      return Refuse(kNameTaken, SystemErrorText(EEXIST));
+    }
     if (int status = LockFile(target_fd_, LOCK_EX)) return status;
     mode = st.st_mode & 07777;
   }
@@ -411,7 +422,7 @@ void TextFile::CloseText() {
   if (state_ == State::kWriting) Flush();
   if (temporary_.IsActive()) {
     // A replacement becomes the named file only once all of it is on disk.
-    if (int code = temporary_.Commit(fd_)) {
+    if (int code = temporary_.Commit(fd_, rule_)) {
       Release();
       throw EInOutError(code);
     }

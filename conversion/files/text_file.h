@@ -33,7 +33,11 @@
 // (or destruction while open) drops it and leaves `name` exactly as it was.
 // From OpenReplace on, `name` counts as open for writing.  A name that stands
 // for a device or a pipe (/dev/stdout, say) is written directly, as OpenWrite
-// does.
+// does.  The replacement's ReplaceRule (temporary_output.h) says which file,
+// if any, it may take the place of: a file that the rule may not replace
+// fails the open already when it stands there then (kNameTaken), and
+// CloseText when it has come meanwhile (EInOutError(kNameTaken)); either way
+// that file keeps its bytes and nothing of the replacement remains.
 //
 // Failures.  OpenRead, OpenWrite and OpenReplace return a status (0 or the
 // failure code) and never throw.  Every other operation throws EInOutError.
@@ -83,6 +87,8 @@ constexpr int kSharingConflict = 32;
 // What an open for reading of a FIFO, a device or a socket fails with: it is
 // not a file that may be read as a book's file.
 constexpr int kNotARegularFile = 5;
+// Why: the layer's own reason for it.
+inline const std::string kNotARegularFileReason = "not a regular file";
 
 // The message that the error box shows for a failure code (without the final
 // period, which the error box adds): "File not found" for 2, "I/O error 32"
@@ -149,8 +155,9 @@ class TextFile {
   // The named file is not changed or created until CloseText.  Returns 0, or
   // the code of the failure that OpenWrite of the name would have met (32 when
   // the file is open elsewhere, 2 or 3 for a missing folder, 5 for a folder or
-  // a file that may not be written, ...).
-  int OpenReplace();
+  // a file that may not be written, ...), or kNameTaken when a file that rule
+  // may not replace stands at the name.
+  int OpenReplace(const ReplaceRule& rule = ReplaceRule());
 
   // The next character, or kEndMarker at the end of the text.
   char NextChar();
@@ -215,6 +222,7 @@ class TextFile {
   int target_fd_ = -1;
   TemporaryOutput temporary_;
   std::string target_path_;
+  ReplaceRule rule_;
   std::unique_ptr<char[]> buffer_{new char[kBufferSize]};
   // Reading: the next unread byte; writing: the number of bytes waiting.
   std::size_t position_ = 0;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "ui/frame_dialogs.h"
@@ -37,14 +38,21 @@ class ScriptedDialogs : public FrameDialogs {
   void ShowMessage(const QString& text, const QString& reason) override {
     messages << text;
     reasons << reason;
+    WhileShown();
+  }
+  void ShowFatalMessage(const QString& text, const QString& reason) override {
+    fatal_messages << text;
+    ShowMessage(text, reason);
   }
   void ShowSuccess(const QString& text, const QString& book_path) override {
     messages << text;
     reasons << QString();
     successes << book_path;
+    WhileShown();
   }
   bool Ask(const QString& question, const QString& detail) override {
     questions << question + " | " + detail;
+    WhileShown();
     if (ask_answers.empty()) {
       ++unexpected_dialogs;
       return false;
@@ -65,13 +73,25 @@ class ScriptedDialogs : public FrameDialogs {
   std::vector<FileDialogState> open_shown;
   std::vector<FileDialogState> save_shown;
   QStringList messages;  // each message's first line, successes too
+  QStringList fatal_messages;  // those of them shown as fatal
   QStringList reasons;   // each message's reason, or empty
   QStringList successes;  // the book path each success box offered to open
   QStringList questions;  // "question | detail"
   QStringList error_boxes;
   int unexpected_dialogs = 0;
 
+  // Runs while the next message box or question is shown, as if the user
+  // took that long to answer it (once; it may set the one after).
+  std::function<void()> while_shown;
+
  private:
+  void WhileShown() {
+    if (!while_shown) return;
+    std::function<void()> run = std::move(while_shown);
+    while_shown = nullptr;
+    run();
+  }
+
   bool Answer(std::deque<DialogAnswer>& answers,
               std::vector<FileDialogState>& shown, FileDialogState& state) {
     shown.push_back(state);

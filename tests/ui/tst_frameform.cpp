@@ -14,11 +14,17 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSettings>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QLocale>
 #include <QUrl>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
+#include <cstdio>
+#include <functional>
+#include <utility>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,6 +51,8 @@ const QString kPlainKind =
     "Plain book: one HTML file whose pictures stay in the book's folder";
 const QString kCompleteKind =
     "Complete book: one file with its pictures, styles and links inside";
+const QString kNoBookLine =
+    "Not a book that can be converted, so nothing will be saved:";
 
 // What Memo1 shows for an output path and a kind of book.
 QString SavedAs(const QString& path, const QString& kind = kPlainKind) {
@@ -124,12 +132,23 @@ class FrameFormTest : public QObject {
   void fileFailureShowsErrorBox();
   void readFailureDuringConversionShowsErrorBox();
 
+  void noBookIsSaidAtOnce_data();
+  void noBookIsSaidAtOnce();
+
   void twoBooksInARow();
   void replaceIsAsked();
+  void linkLeadingNowhereIsAskedAbout();
+  void outputNameTakenMeanwhileIsAskedAgain_data();
+  void outputNameTakenMeanwhileIsAskedAgain();
   void cancelMidwayLeavesNothing();
+  void progressShowsTheWholeBookAtTheEnd();
   void closeDuringConversionAsks();
+  void closeQuestionAnsweredAfterTheConversionEnded_data();
+  void closeQuestionAnsweredAfterTheConversionEnded();
   void dropSelects();
+  void dropIsACopyNeverAMove();
   void longPathsAreElided();
+  void tallerWindowShowsMoreOfAPath();
   void settingsAreRemembered();
   void bookNamedAtStart();
 
@@ -154,7 +173,14 @@ class FrameFormTest : public QObject {
   std::unique_ptr<Window> window_;
 };
 
-void FrameFormTest::init() { window_ = std::make_unique<Window>(); }
+void FrameFormTest::init() {
+  window_ = std::make_unique<Window>();
+  // The books under /books/ are imagined: they are taken as books; every
+  // other name is checked as the window checks it.
+  form().SetBookCheck([](const std::string& path) {
+    return path.rfind("/books/", 0) == 0 ? std::string() : WhyNotABook(path);
+  });
+}
 
 void FrameFormTest::cleanup() { window_.reset(); }
 
@@ -803,12 +829,14 @@ void FrameFormTest::conversionMatchesCommandLine() {
     QVERIFY2(window_bytes == tool_bytes,
              qPrintable(FirstDifference(tool_bytes, window_bytes)));
   } else {
-    QCOMPARE(dialogs().messages,
-             QStringList{"Selected file have wrong format!"});
+    // The window said so when the file was selected, with the reason the
+    // command line gives on its second line; Convert was unavailable.
+    QCOMPARE(dialogs().messages, QStringList());
+    QVERIFY(!form().Button3->isEnabled());
     QCOMPARE(tool.exit_status, 1);
-    // The window's detail is the command line's second line.
-    QCOMPARE(tool.standard_error, dialogs().messages.first() + "\n" +
-                                      dialogs().reasons.first() + "\n");
+    const QStringList lines = tool.standard_error.split(u'\n');
+    QCOMPARE(lines.value(0), QString("Selected file have wrong format!"));
+    QCOMPARE(form().Memo1->toPlainText(), kNoBookLine + "\n" + lines.value(1));
     QVERIFY(!window_wrote);
     QVERIFY(!QFile::exists(tool_output));
   }
@@ -819,15 +847,22 @@ void FrameFormTest::conversionMatchesCommandLine() {
 void FrameFormTest::missingInputStopsProgram() {
   QTemporaryDir folder;
   const QString missing = folder.filePath("gone/cover.html");
+  QVERIFY(QDir().mkpath(folder.filePath("gone")));
+  QFile cover(missing);
+  QVERIFY(cover.open(QIODevice::WriteOnly));
+  cover.close();
   SelectInput(missing);
   form().Edit1->setText("Ann Author");
   form().Edit2->setText("A Title");
   ChooseOutput(folder.filePath("joined.html"), TFrameForm::kCompleteBookFilter);
   const QString saved_as = form().Memo1->toPlainText();
+  // The book goes after it was selected.
+  QVERIFY(QFile::remove(missing));
   Convert();
   QCOMPARE(dialogs().messages,
            QStringList{"Fatal error! Unable to open file: " + missing});
   QCOMPARE(dialogs().reasons, QStringList{"No such file or directory"});
+  QCOMPARE(dialogs().fatal_messages, dialogs().messages);
   QCOMPARE(dialogs().error_boxes, QStringList());
 
   QCOMPARE(form().InputFileName, missing);
@@ -908,13 +943,13 @@ void FrameFormTest::twoBooksInARow() {
   const QByteArray first_bytes = ReadFile(first);
   QVERIFY(!first_bytes.isEmpty());
 
-  // The chain names no author or title: the boxes are empty, and the book
-  // is named after its folder.
+  // The chain names no author: its box stays empty; the title is its cover
+  // page's.
   SelectInput(folder.filePath("chain/cover.html"));
   QCOMPARE(form().Edit1->text(), QString());
-  QCOMPARE(form().Edit2->text(), QString());
+  QCOMPARE(form().Edit2->text(), QString("The Lantern Keeper"));
   Convert();
-  const QString second = folder.filePath("chain/chain.html");
+  const QString second = folder.filePath("chain/The Lantern Keeper.html");
   QCOMPARE(dialogs().messages, QStringList({"Successfully make file " + first,
                                             "Successfully make file " + second}));
   QCOMPARE(dialogs().successes, QStringList({first, second}));
@@ -924,7 +959,7 @@ void FrameFormTest::twoBooksInARow() {
   // No instruction text becomes an author or a title.
   QVERIFY(!second_bytes.contains("Type here"));
   QVERIFY(!second_bytes.contains("<h2"));
-  QVERIFY(second_bytes.contains("<title>chain</title>"));
+  QVERIFY(second_bytes.contains("<title>The Lantern Keeper</title>"));
 
   // The command line without -a and -t writes the same bytes.
   QFile::remove(second);
@@ -939,7 +974,7 @@ void FrameFormTest::twoBooksInARow() {
 void FrameFormTest::replaceIsAsked() {
   QTemporaryDir folder;
   QVERIFY(CopyFolder(ExamplesFolder(), folder.path()));
-  const QString output = folder.filePath("chain/chain.html");
+  const QString output = folder.filePath("chain/The Lantern Keeper.html");
   QFile earlier(output);
   QVERIFY(earlier.open(QIODevice::WriteOnly));
   earlier.write("the user's own file");
@@ -949,7 +984,8 @@ void FrameFormTest::replaceIsAsked() {
   dialogs().ask_answers.push_back(false);
   Convert();
   QCOMPARE(dialogs().questions.size(), 1);
-  QVERIFY2(dialogs().questions[0].startsWith("Replace \"chain.html\"?"),
+  QVERIFY2(dialogs().questions[0].startsWith(
+               "Replace \"The Lantern Keeper.html\"?"),
            qPrintable(dialogs().questions[0]));
   QCOMPARE(dialogs().messages, QStringList());
   QCOMPARE(ReadFile(output), QByteArray("the user's own file"));
@@ -1061,6 +1097,276 @@ void FrameFormTest::closeDuringConversionAsks() {
   QCOMPARE(dialogs().messages, QStringList());
 }
 
+
+void FrameFormTest::noBookIsSaidAtOnce_data() {
+  QTest::addColumn<QString>("name");  // in a fresh folder
+  QTest::addColumn<QString>("stands");  // "file", "folder" or "nothing"
+  QTest::addColumn<QString>("reason");
+
+  QTest::newRow("a name of no known kind")
+      << "notes.txt" << "file"
+      << "the name ends in neither cover.html, .opf nor .epub";
+  QTest::newRow("a missing EPUB") << "x.epub" << "nothing"
+                                  << "No such file or directory";
+  QTest::newRow("a folder named as a package") << "shelf.opf" << "folder"
+                                               << "Is a directory";
+}
+
+// A file that can never be a book is said so on Memo1 when it is selected,
+// and Convert is unavailable until a book is selected.
+void FrameFormTest::noBookIsSaidAtOnce() {
+  QFETCH(QString, name);
+  QFETCH(QString, stands);
+  QFETCH(QString, reason);
+
+  QTemporaryDir folder;
+  const QString path = folder.filePath(name);
+  if (stands == "file") {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  } else if (stands == "folder") {
+    QVERIFY(QDir().mkpath(path));
+  }
+  int converted = 0;
+  form().SetConverter([&converted](const ConversionRequest&, Reporter&) {
+    ++converted;
+    return ConversionOutcome::kSucceeded;
+  });
+  form().show();
+  form().SelectBook(path);
+  QCOMPARE(form().Memo1->toPlainText(), kNoBookLine + "\n" + reason);
+  QVERIFY(!form().Button3->isEnabled());
+  form().Button3->click();
+  form().Button3Click();
+  QCOMPARE(converted, 0);
+  QCOMPARE(dialogs().messages, QStringList());
+
+  // A book makes Convert available again.
+  QVERIFY(CopyFolder(ExamplesFolder() + "/chain", folder.filePath("chain")));
+  form().SelectBook(folder.filePath("chain/cover.html"));
+  QVERIFY(form().Button3->isEnabled());
+  QCOMPARE(form().Memo1->toPlainText(),
+           SavedAs(folder.filePath("chain/The Lantern Keeper.html")));
+  Convert();
+  QCOMPARE(converted, 1);
+}
+
+
+// A symbolic link that leads nowhere stands at the output's name: it is a
+// file to ask about, and on Yes the book takes its place.
+void FrameFormTest::linkLeadingNowhereIsAskedAbout() {
+  QTemporaryDir folder;
+  QVERIFY(CopyFolder(ExamplesFolder(), folder.path()));
+  const QString output = folder.filePath("joined.html");
+  QVERIFY(QFile::link(folder.filePath("gone.html"), output));
+  SelectInput(folder.filePath("package/book.opf"));
+  dialogs().save_answers.push_back(Confirm(output));
+  form().Button2->click();
+  // The save dialog took the name as a new one: Convert asks.
+  dialogs().ask_answers.push_back(true);
+  Convert();
+  QCOMPARE(dialogs().questions.size(), 1);
+  QVERIFY(dialogs().questions[0].startsWith("Replace \"joined.html\"?"));
+  QCOMPARE(dialogs().messages, QStringList{"Successfully make file " + output});
+  QVERIFY(!QFileInfo(output).isSymLink());
+  QVERIFY(ReadFile(output).startsWith("<!DOCTYPE"));
+  QVERIFY(!QFile::exists(folder.filePath("gone.html")));
+}
+
+void FrameFormTest::outputNameTakenMeanwhileIsAskedAgain_data() {
+  QTest::addColumn<bool>("earlierFile");  // agreed to in the save dialog
+  QTest::addColumn<bool>("replace");      // the answer to "Replace?"
+
+  QTest::newRow("free name, kept") << false << false;
+  QTest::newRow("free name, replaced") << false << true;
+  QTest::newRow("agreed file replaced meanwhile, kept") << true << false;
+  QTest::newRow("agreed file replaced meanwhile, replaced") << true << true;
+}
+
+// While the window joins a book into a name, the command line (or another
+// window) puts its own book there.  The window's book replaces it only when
+// the user agrees, asked when the window's book is ready.
+void FrameFormTest::outputNameTakenMeanwhileIsAskedAgain() {
+  QFETCH(bool, earlierFile);
+  QFETCH(bool, replace);
+
+  QTemporaryDir folder;
+  QVERIFY(CopyFolder(ExamplesFolder(), folder.path()));
+  const QString output = folder.filePath("same.html");
+  if (earlierFile) {
+    QFile earlier(output);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("the user's own file");
+  }
+  // The window's book, held at its first document until the command line
+  // has put its own book at the same name.
+  int conversions = 0;
+  ProgramRun other;
+  form().SetConverter([&](const ConversionRequest& request, Reporter& window) {
+    ++conversions;
+    class AtFirstStep : public Reporter {
+     public:
+      AtFirstStep(Reporter& window, std::function<void()> step)
+          : window_(window), step_(std::move(step)) {}
+      void ReportMessage(const std::string& text) override {
+        window_.ReportMessage(text);
+      }
+      void FatalStop(const std::string& text) override {
+        window_.FatalStop(text);
+      }
+      void Progress(std::size_t done, std::size_t total,
+                    std::uint64_t bytes) override {
+        if (step_) std::exchange(step_, nullptr)();
+        window_.Progress(done, total, bytes);
+      }
+      bool CancelRequested() override { return window_.CancelRequested(); }
+
+     private:
+      Reporter& window_;
+      std::function<void()> step_;
+    };
+    AtFirstStep reporter(window, conversions > 1 ? std::function<void()>() : [&] {
+      if (!earlierFile) {
+        other = RunProgram(ConvertToolPath(),
+                           {"-t", "Command Line Book", "-o", output,
+                            folder.filePath("chain/cover.html")});
+        return;
+      }
+      // The file the user agreed to replace is held by the window's
+      // conversion: no other conversion may write it.  Another program
+      // puts a file of its own there, as a download does.
+      QFile other_file(folder.filePath("download.part"));
+      other_file.open(QIODevice::WriteOnly);
+      other_file.write("<title>Command Line Book</title>");
+      other_file.close();
+      other.exit_status =
+          std::rename(qPrintable(other_file.fileName()), qPrintable(output));
+    });
+    return ConvertBook(request, reporter);
+  });
+  SelectInput(folder.filePath("package/book.opf"));
+  form().Edit2->setText("Window Book");
+  ChooseOutput(output);
+  dialogs().ask_answers.push_back(replace);
+  Convert();
+  QTRY_VERIFY_WITH_TIMEOUT(!form().IsConverting(), 60000);
+
+  QCOMPARE(other.exit_status, 0);
+  QCOMPARE(dialogs().questions.size(), 1);
+  QVERIFY2(dialogs().questions[0].startsWith(
+               "Replace \"same.html\"? | While the book was converted, "
+               "another file came to " + output),
+           qPrintable(dialogs().questions[0]));
+  QCOMPARE(conversions, replace ? 2 : 1);
+  const QByteArray bytes = ReadFile(output);
+  QVERIFY(bytes.contains(replace ? "<title>Tomas Fern - Window Book</title>"
+                                 : "<title>Command Line Book</title>"));
+  QCOMPARE(dialogs().messages,
+           replace ? QStringList{"Successfully make file " + output}
+                   : QStringList());
+  QCOMPARE(dialogs().error_boxes, QStringList());
+  QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+           QStringList({"lighthouse.epub", "make_epub.py", "make_examples.py",
+                        "same.html"}));
+}
+
+// After the last document the progress shows every byte of the book.
+void FrameFormTest::progressShowsTheWholeBookAtTheEnd() {
+  QTemporaryDir folder;
+  QVERIFY(CopyFolder(ExamplesFolder(), folder.path()));
+  const QString output = folder.filePath("joined.html");
+  SelectInput(folder.filePath("package/book.opf"));
+  ChooseOutput(output);
+  QString shown;
+  dialogs().while_shown = [&] { shown = form().ProgressLabel->text(); };
+  Convert();
+  QCOMPARE(dialogs().messages, QStringList{"Successfully make file " + output});
+  const QString written = QLocale::system().formattedDataSize(
+      QFileInfo(output).size(), 1, QLocale::DataSizeTraditionalFormat);
+  QCOMPARE(shown, "3 of 3 documents, " + written);
+}
+
+
+void FrameFormTest::closeQuestionAnsweredAfterTheConversionEnded_data() {
+  QTest::addColumn<bool>("yes");
+  QTest::newRow("Yes closes") << true;
+  QTest::newRow("No keeps the window") << false;
+}
+
+// The conversion ends while the close question is open: the answer closes
+// the window or keeps it as asked, and a later close asks and stops again.
+void FrameFormTest::closeQuestionAnsweredAfterTheConversionEnded() {
+  QFETCH(bool, yes);
+
+  // The real conversion, held at its first document until the close
+  // question is open; it then runs to its end while the question waits.
+  QTemporaryDir folder;
+  QVERIFY(CopyFolder(ExamplesFolder(), folder.path()));
+  const QString output = folder.filePath("joined.html");
+  std::atomic<bool> release{false};
+  form().SetConverter([&release](const ConversionRequest& request,
+                                 Reporter& window) {
+    class Held : public Reporter {
+     public:
+      Held(Reporter& window, std::atomic<bool>& release)
+          : window_(window), release_(release) {}
+      void ReportMessage(const std::string& text) override {
+        window_.ReportMessage(text);
+      }
+      void FatalStop(const std::string& text) override {
+        window_.FatalStop(text);
+      }
+      void Progress(std::size_t done, std::size_t total,
+                    std::uint64_t bytes) override {
+        window_.Progress(done, total, bytes);
+        while (!release_ && !window_.CancelRequested()) QThread::msleep(5);
+      }
+      bool CancelRequested() override { return window_.CancelRequested(); }
+
+     private:
+      Reporter& window_;
+      std::atomic<bool>& release_;
+    };
+    Held held(window, release);
+    return ConvertBook(request, held);
+  });
+  SelectInput(folder.filePath("package/book.opf"));
+  ChooseOutput(output);
+  form().show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form()));
+  form().Button3->click();
+  QVERIFY(form().IsConverting());
+
+  dialogs().ask_answers.push_back(yes);
+  dialogs().while_shown = [&] {
+    release = true;
+    QTRY_VERIFY(!form().IsConverting());
+  };
+  form().close();
+  // The book was made while the question waited: nothing was stopped.
+  QCOMPARE(dialogs().messages, QStringList{"Successfully make file " + output});
+  QVERIFY(ReadFile(output).startsWith("<!DOCTYPE"));
+  QCOMPARE(form().isVisible(), !yes);
+  QVERIFY(!form().IsConverting());
+
+  // Every later close during a conversion asks, and Yes stops it first.
+  release = false;
+  const QByteArray made = ReadFile(output);
+  form().show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form()));
+  dialogs().ask_answers.push_back(true);  // "Replace?" the book just made
+  form().Button3->click();
+  QVERIFY(form().IsConverting());
+  dialogs().ask_answers.push_back(true);
+  form().close();
+  QTRY_VERIFY(!form().IsConverting());
+  QTRY_VERIFY(!form().isVisible());
+  QCOMPARE(dialogs().questions.size(), 3);
+  QCOMPARE(dialogs().unexpected_dialogs, 0);
+  QCOMPARE(dialogs().messages.size(), 1);
+  QCOMPARE(ReadFile(output), made);
+}
+
 // A book file dropped on the window is selected, as the open dialog does.
 void FrameFormTest::dropSelects() {
   std::vector<std::string> asked;
@@ -1095,6 +1401,47 @@ void FrameFormTest::dropSelects() {
   }
 }
 
+
+// A drag source that offers to move the book is never told to: the drop is
+// taken as a copy, or a link, or not at all.
+void FrameFormTest::dropIsACopyNeverAMove() {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile("/books/dropped/book.opf")});
+  const QPoint at = form().Button3->geometry().center();
+  struct Offer {
+    Qt::DropActions actions;
+    bool accepted;
+    Qt::DropAction taken;
+  };
+  const Offer offers[] = {
+      {Qt::CopyAction | Qt::MoveAction, true, Qt::CopyAction},
+      {Qt::MoveAction | Qt::LinkAction, true, Qt::LinkAction},
+      {Qt::MoveAction, false, Qt::IgnoreAction},
+  };
+  for (const Offer& offer : offers) {
+    QDragEnterEvent enter(at, offer.actions, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    enter.setDropAction(Qt::MoveAction);
+    enter.ignore();
+    QApplication::sendEvent(&form(), &enter);
+    QCOMPARE(enter.isAccepted(), offer.accepted);
+    QDragMoveEvent move(at, offer.actions, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+    move.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(&form(), &move);
+    QDropEvent drop(at, offer.actions, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(Qt::MoveAction);
+    drop.ignore();
+    QApplication::sendEvent(&form(), &drop);
+    QCOMPARE(drop.isAccepted(), offer.accepted);
+    if (offer.accepted) {
+      QCOMPARE(enter.dropAction(), offer.taken);
+      QCOMPARE(move.dropAction(), offer.taken);
+      QCOMPARE(drop.dropAction(), offer.taken);
+    }
+  }
+}
+
 // A long path is elided in the middle, the whole of it in the tooltip; a
 // wider window shows more of it.
 void FrameFormTest::longPathsAreElided() {
@@ -1116,20 +1463,67 @@ void FrameFormTest::longPathsAreElided() {
   QVERIFY(form().Memo2->toPlainText().size() > shown.size());
 }
 
+
+// The lines of memo's text, laid out, fit in its height: none is clipped.
+bool ShowsWhole(QPlainTextEdit* memo) {
+  int lines = 0;
+  for (QTextBlock block = memo->document()->firstBlock(); block.isValid();
+       block = block.next()) {
+    lines += block.layout()->lineCount();
+  }
+  const int margin = static_cast<int>(memo->document()->documentMargin());
+  return lines * QFontMetrics(memo->font()).lineSpacing() + 2 * margin <=
+         memo->viewport()->height();
+}
+
+// A window taller than its layout gives the height to the path boxes, which
+// then show more of a long path; at any height no line is cut off.
+void FrameFormTest::tallerWindowShowsMoreOfAPath() {
+  const QString path = "/books/" + QString(300, 'a') + "/middle/" +
+                       QString(300, 'z') + "/cover.html";
+  form().show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form()));
+  SelectInput(path);
+  QTRY_VERIFY(ShowsWhole(form().Memo2));
+  QVERIFY(ShowsWhole(form().Memo1));
+  const QString shown = form().Memo2->toPlainText();
+
+  form().resize(862, 441 + 200);
+  QTRY_COMPARE(form().Button3->y(), 375 + 200);
+  QCOMPARE(form().Memo2->height(), 49 + 100);
+  QCOMPARE(form().Memo1->height(), 49 + 100);
+  QCOMPARE(form().Edit1->y(), 166 + 100);
+  QTRY_VERIFY(form().Memo2->toPlainText().size() > shown.size());
+  QTRY_VERIFY(ShowsWhole(form().Memo2));
+  QVERIFY(ShowsWhole(form().Memo1));
+  QVERIFY(form().Memo1->toPlainText().endsWith("\n" + kPlainKind));
+}
+
 // The open dialog's folder and the kind of book are remembered between
 // runs of the program.
 void FrameFormTest::settingsAreRemembered() {
   QTemporaryDir folder;
   QSettings settings(folder.filePath("leafwright.ini"), QSettings::IniFormat);
   form().UseSettings(&settings);
-  SelectInput("/books/first/cover.html");
-  ChooseOutput("/out/joined.html", TFrameForm::kCompleteBookFilter);
+  QVERIFY(QDir().mkpath(folder.filePath("first")));
+  QVERIFY(QDir().mkpath(folder.filePath("out")));
+  QFile plain(folder.filePath("notes.txt"));
+  QVERIFY(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  SelectInput(folder.filePath("first/cover.html"));
+  ChooseOutput(folder.filePath("out/joined.html"),
+               TFrameForm::kCompleteBookFilter);
+  // A name under a plain file, or in a folder that is not there, is no
+  // folder to remember.
+  ChooseOutput(folder.filePath("notes.txt/joined.html"));
+  ChooseOutput(folder.filePath("gone/joined.html"));
 
   ScriptedDialogs dialogs;
   WindowReporter reporter(dialogs);
   TFrameForm next(dialogs, reporter);
   next.UseSettings(&settings);
-  QCOMPARE(next.OpenFileDialog.directory, QString("/books/first"));
+  QCOMPARE(next.OpenFileDialog.directory, folder.filePath("first"));
+  QCOMPARE(next.SaveDialog1.directory, folder.filePath("out"));
   QCOMPARE(next.SaveDialog1.filter_index, TFrameForm::kCompleteBookFilter);
 }
 

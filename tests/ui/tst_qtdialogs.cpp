@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -47,7 +48,15 @@ class ModalAnswerer {
   void Poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || modal == last_) return;
+    // A dialog whose question was answered is modal again, for a moment if
+    // it goes, for good if it stays: it asks again only when it stays.
+    const bool seen = std::any_of(
+        seen_.begin(), seen_.end(),
+        [modal](const QPointer<QWidget>& earlier) { return earlier == modal; });
+    if (seen && ++returned_polls_ < 10) return;
+    returned_polls_ = 0;
     last_ = modal;
+    if (!seen) seen_.push_back(modal);
     // Answered from outside this timer's own call, so that a window the
     // answer brings up is polled for as well.
     if (answered < int(answers_.size())) {
@@ -70,6 +79,8 @@ class ModalAnswerer {
   std::vector<Answer> answers_;
   QTimer timer_;
   QWidget* last_ = nullptr;
+  std::vector<QPointer<QWidget>> seen_;
+  int returned_polls_ = 0;  // how long a seen window has been modal again
 };
 
 struct SeenBox {
@@ -80,6 +91,7 @@ struct SeenBox {
   QStringList button_texts;
   Qt::TextFormat format = Qt::AutoText;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
+  bool shows_icon = false;  // its icon has a picture
   int buttons = 0;
   bool ok_is_default_and_escape = false;
   std::optional<Qt::CursorShape> cursor;
@@ -100,6 +112,7 @@ SeenBox Inspect(QWidget* widget) {
   seen.button_texts.sort();
   seen.format = box->textFormat();
   seen.icon = box->icon();
+  seen.shows_icon = !box->iconPixmap().isNull();
   seen.buttons = box->buttons().size();
   QAbstractButton* ok = box->button(QMessageBox::Ok);
   seen.ok_is_default_and_escape =
@@ -248,6 +261,9 @@ class QtDialogsTest : public QObject {
   void errorBox();
   void messageWithReason();
   void successOffersOpenAndFolder();
+  void fatalMessage();
+  void nothingCouldOpenTheBook_data();
+  void nothingCouldOpenTheBook();
   void question_data();
   void question();
   void openDialogForExistingFiles();
@@ -259,6 +275,7 @@ class QtDialogsTest : public QObject {
   void saveDialogAddsExtension();
   void saveDialogAsksBeforeReplacing_data();
   void saveDialogAsksBeforeReplacing();
+  void windowTakesTheKeyboardBackAfterTheSaveDialog();
 
  private:
   QtFrameDialogs dialogs_{"Leafwright"};
@@ -332,6 +349,7 @@ void QtDialogsTest::errorBox() {
   QCOMPARE(answerer.unexpected, 0);
   QVERIFY(seen.is_message_box);
   QCOMPARE(seen.icon, QMessageBox::Critical);
+  QVERIFY(seen.shows_icon);
   QCOMPARE(seen.title, QString("Leafwright"));
   QCOMPARE(seen.text, QString("I/O error 32."));
   QCOMPARE(seen.buttons, 1);
@@ -364,6 +382,94 @@ void QtDialogsTest::successOffersOpenAndFolder() {
   QCOMPARE(seen.text, QString("Successfully make file /tmp/x.html"));
   QCOMPARE(seen.button_texts, QStringList({"&Open", "OK", "Show in &folder"}));
   QVERIFY(seen.ok_is_default_and_escape);
+}
+
+
+// A fatal message tells of a failure: the error icon, its reason as detail.
+void QtDialogsTest::fatalMessage() {
+  SeenBox seen;
+  ModalAnswerer answerer(PressButton(seen, QMessageBox::Ok));
+  dialogs_.ShowFatalMessage(
+      "Fatal error! Unable to create file: /media/cd/x.html",
+      "Read-only file system");
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(seen.icon, QMessageBox::Critical);
+  QVERIFY(seen.shows_icon);
+  QCOMPARE(seen.title, QString("Leafwright"));
+  QCOMPARE(seen.text,
+           QString("Fatal error! Unable to create file: /media/cd/x.html"));
+  QCOMPARE(seen.detail, QString("Read-only file system"));
+  QCOMPARE(seen.buttons, 1);
+  QVERIFY(seen.ok_is_default_and_escape);
+}
+
+void QtDialogsTest::nothingCouldOpenTheBook_data() {
+  QTest::addColumn<QString>("button");  // on the success box
+  QTest::addColumn<int>("opener");  // its exit status; -1: there is none
+  QTest::addColumn<QString>("detail");  // empty: nothing is said
+
+  QTest::newRow("no opener") << "&Open" << -1
+                             << "no program to open it was found";
+  QTest::newRow("the browser gives up")
+      << "&Open" << 4 << "xdg-open ended with status 4";
+  QTest::newRow("no file manager")
+      << "Show in &folder" << 3 << "xdg-open ended with status 3";
+  QTest::newRow("opened") << "&Open" << 0 << "";
+}
+
+// Open and Show in folder hand the book or its folder to the desktop's
+// opener; when nothing can open it, a box says so, with the path.
+void QtDialogsTest::nothingCouldOpenTheBook() {
+  QFETCH(QString, button);
+  QFETCH(int, opener);
+  QFETCH(QString, detail);
+
+  QTemporaryDir folder;
+  const QString book = QDir(folder.path()).absoluteFilePath("x.html");
+  const QString opened = button == "&Open" ? book : folder.path();
+  QDir().mkpath(folder.filePath("bin"));
+  if (opener >= 0) {
+    QFile script(folder.filePath("bin/xdg-open"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
+                     .arg(folder.filePath("asked"))
+                     .arg(opener)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  }
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(folder.filePath("bin")));
+
+  SeenBox said;
+  ModalAnswerer answerer(std::vector<ModalAnswerer::Answer>{
+      [button](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        for (QAbstractButton* choice : box->buttons()) {
+          if (choice->text() == button) choice->click();
+        }
+      },
+      PressButton(said, QMessageBox::Ok)});
+  dialogs_.ShowSuccess("Successfully make file " + book, book);
+  if (!detail.isEmpty()) {
+    QTRY_COMPARE(answerer.answered, 2);
+  } else {
+    QTRY_VERIFY(QFile::exists(folder.filePath("asked")));
+    QTest::qWait(200);  // a box that should not come
+  }
+  qputenv("PATH", path);
+
+  QCOMPARE(answerer.unexpected, 0);
+  if (opener >= 0) {
+    QCOMPARE(ReadFile(folder.filePath("asked")), QFile::encodeName(opened));
+  }
+  if (detail.isEmpty()) {
+    QCOMPARE(answerer.answered, 1);
+    return;
+  }
+  QCOMPARE(said.text, "Nothing could open " + opened);
+  QCOMPARE(said.detail, detail);
+  QCOMPARE(said.title, QString("Leafwright"));
 }
 
 void QtDialogsTest::question_data() {
@@ -548,6 +654,28 @@ void QtDialogsTest::saveDialogAsksBeforeReplacing() {
   QVERIFY2(question.text.contains("joined.html"), qPrintable(question.text));
   QCOMPARE(state.file_name, replace ? existing : QString("proposed.html"));
   QVERIFY(QFile::exists(existing));
+}
+
+
+// After the save dialog's own question, the window it came from has the
+// keyboard again, so that its shortcuts work without a click.
+void QtDialogsTest::windowTakesTheKeyboardBackAfterTheSaveDialog() {
+  QWidget window;
+  window.resize(400, 300);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QTemporaryDir folder;
+  WriteEmptyFile(QDir(folder.path()).absoluteFilePath("joined.html"));
+  FileDialogState state = SaveState(folder.path(), "joined.html", 0);
+  SeenFileDialog seen;
+  SeenBox question;
+  ModalAnswerer answerer(std::vector<ModalAnswerer::Answer>{
+      ConfirmFileDialog(seen, "joined.html"),
+      PressButton(question, QMessageBox::Yes)});
+  QVERIFY(dialogs_.GetSaveFileName(state));
+  QCOMPARE(answerer.answered, 2);
+  QTRY_COMPARE(QApplication::activeWindow(), &window);
 }
 
 }  // namespace testing

@@ -61,28 +61,35 @@ QSize SizeOf(const QList<int>& numbers) {
 
 void WindowProgramTest::fatalStopKeepsTheWindowOpen() {
   QTemporaryDir folder;
-  const QString missing = folder.filePath("no such book/cover.html");
+  // A page chain whose second page is missing stops at that page.
+  QVERIFY(CopyFolder(ExamplesFolder() + "/chain", folder.filePath("chain")));
+  QVERIFY(QFile::remove(folder.filePath("chain/page2.html")));
+  const QStringList book_files =
+      QDir(folder.filePath("chain")).entryList(QDir::Files | QDir::Hidden);
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("QT_QPA_PLATFORM", "offscreen");
 
   environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
-  const ProgramRun run =
-      RunProgram(HarnessPath(), {"convert", missing}, environment);
+  const ProgramRun run = RunProgram(
+      HarnessPath(), {"convert", folder.filePath("chain/cover.html")},
+      environment);
 
-  const QString caption = QString::fromStdString(
-      ApplicationTitle(QFileInfo(HarnessPath()).fileName().toStdString()));
-  // Only the first character of the title keeps its case.
-  QCOMPARE(caption, QString("leafwright_window_harness"));
+  // The boxes are captioned as the window is: the program file's name with
+  // only its first letter a capital.
+  const QString caption = "Leafwright_window_harness";
+  QCOMPARE(QString::fromStdString(ApplicationTitle(
+               QFileInfo(HarnessPath()).fileName().toStdString())),
+           QString("leafwright_window_harness"));
   // One message box, answered; the window goes on.
   QCOMPARE(run.standard_output,
            "caption: " + caption +
-               "\ntext: Fatal error! Unable to open file: " + missing +
+               "\ntext: Fatal error! Unable to open file: " +
+               folder.filePath("chain/page2.html") +
                "\ndetail: No such file or directory\nwindow open\n");
   QCOMPARE(run.exit_status, 0);
-  QStringList left =
-      QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-  left.removeAll("config");
-  QCOMPARE(left, QStringList());
+  // Nothing is left of the book that was not made.
+  QCOMPARE(QDir(folder.filePath("chain")).entryList(QDir::Files | QDir::Hidden),
+           book_files);
 }
 
 void WindowProgramTest::windowStaysOnScreen_data() {

@@ -8,9 +8,10 @@
 //   leafwright_window_test_helper drag FILE
 //       shows a small window, "leafwright drag source", at the screen's top
 //       left; pressing the mouse in it and moving starts a drag of FILE's
-//       URL, as a file manager does.  Prints "dropped" or "refused" when the
-//       drag ends, and ends three seconds later (a target may still be
-//       reading the dragged data).
+//       URL, as a file manager does: it offers a copy, a move or a link, and
+//       proposes the move.  Prints "dropped as copy" (or "as move", "as
+//       link") or "refused" when the drag ends, and ends three seconds later
+//       (a target may still be reading the dragged data).
 
 #include <QApplication>
 #include <QDir>
@@ -78,8 +79,12 @@ class DragSource : public QLabel {
     data->setUrls({QUrl::fromLocalFile(file_)});
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::LinkAction);
-    std::printf("%s\n", done == Qt::IgnoreAction ? "refused" : "dropped");
+    const Qt::DropAction done = drag->exec(
+        Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction);
+    std::printf("%s\n", done == Qt::IgnoreAction ? "refused"
+                         : done == Qt::MoveAction ? "dropped as move"
+                         : done == Qt::LinkAction ? "dropped as link"
+                                                  : "dropped as copy");
     std::fflush(stdout);
     // The target may still ask for the data after the drag has ended here:
     // the source stays a while to answer.

@@ -1,15 +1,27 @@
 #!/bin/sh
 # The real window under an X server of its own, driven as a user would with
-# xdotool (no window manager is needed):
+# xdotool (no window manager is needed).  One window takes every step, each
+# drop after the boxes of the steps before:
 #
 #   1. a page chain is dropped on the window from a drag source (a small Qt
 #      program that drags the file's URL, as a file manager does) and
 #      converted; the success box is answered and the book is where the
-#      window said;
-#   2. a file that is no book is dropped and converted: the message box
-#      comes up (and is answered) and the window goes on;
-#   3. a large book is dropped and converted; its progress is seen in the
+#      window said, named after the cover's title;
+#   2. Save file as (Alt+A) takes the same name again: the dialog asks
+#      whether to replace it, Alt+Y agrees, and Alt+C at once converts (the
+#      window has the keyboard back) without asking again;
+#   3. a file whose name is of no known kind is dropped: Convert does
+#      nothing, no box comes up;
+#   4. a file that is not the book it is named for is dropped and
+#      converted: the message box comes up (and is answered) and the window
+#      goes on;
+#   5. a large book is dropped and converted; its progress is seen in the
 #      window's title, Cancel is pressed, and nothing is left behind.
+#
+# Keys go to the focused window, never with --window: a box that goes at a
+# key's press would leave that key held down in the X server (its release
+# finds no window), and the held key would cancel every later drag and close
+# every later box.
 #
 # The window's settings (a folder of its own) ask for the complete book, so
 # that the large book takes some seconds.
@@ -59,9 +71,7 @@ fail() {
   exit 1
 }
 
-# The visible windows named exactly $1 (xdotool's own search ignores case,
-# and the message boxes' caption "leafwright" differs from the window's
-# "Leafwright" only so).
+# The visible windows named exactly $1 (xdotool's own search ignores case).
 windows_named() {
   for id in $(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null); do
     [ "$(xdotool getwindowname "$id" 2> /dev/null)" = "$1" ] && echo "$id"
@@ -89,7 +99,8 @@ geometry_of() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
 }
 
-# Drags file $1 from the drag source onto the window, at Convert's place.
+# Drags file $1 from the drag source onto the window, at Convert's place;
+# the source offers a copy, a move or a link, and proposes the move.
 drop_on_window() {
   "$helper" drag "$1" > "$work/drag.out" 2> "$work/drag.err" &
   source_pid=$!
@@ -117,26 +128,56 @@ drop_on_window() {
   wait "$source_pid"
   grep -q dropped "$work/drag.out" ||
     fail "the window refused the drop of $1: $(cat "$work/drag.out" "$work/drag.err")"
+  # The source proposes a move; the window takes a copy.
+  grep -q "dropped as copy" "$work/drag.out" ||
+    fail "the window took the drop of $1 $(cat "$work/drag.out")"
 }
 
 press_convert() {
   xdotool mousemove "$target_x" "$target_y" click 1
 }
 
-# Answers the message box that comes up (its caption is the program's
-# title) with Esc, after saving it as $1 when screenshots are asked for.
+# The message boxes shown now: captioned as the window is, but not the
+# window.
+boxes() {
+  windows_named Leafwright | grep -v -x "$window"
+}
+
+# Waits up to $1 seconds for a message box; prints its id.
+box_within() {
+  tries=$(($1 * 10))
+  while [ "$tries" -gt 0 ]; do
+    id=$(boxes | head -n 1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+# Gives window $1 the keyboard, as a click on it would.
+focus() {
+  xdotool windowfocus --sync "$1" 2> /dev/null || xdotool windowfocus "$1"
+  sleep 0.2
+}
+
+# Answers the message box that comes up with Esc, after saving it as $1
+# when screenshots are asked for.
 answer_box() {
-  box=$(window_named 60 leafwright) || fail "no message box came up"
+  box=$(box_within 60) || fail "no message box came up"
   sleep 0.3
   if [ -n "${LEAFWRIGHT_SCREENSHOTS:-}" ] && [ -n "$1" ]; then
     import -window "$box" "$LEAFWRIGHT_SCREENSHOTS/$1"
   fi
-  # Esc, the box's escape button: should the key reach the window instead,
-  # it does nothing there (Enter would press the focused button).  The box
-  # goes at the key's press; its release finds no window.
-  xdotool key --window "$box" Escape 2> /dev/null
+  # Esc, the box's escape button, to the box that has the keyboard: should
+  # it reach the window instead, it does nothing there.
+  focus "$box"
+  xdotool key Escape
   tries=50
-  while [ -n "$(windows_named leafwright)" ]; do
+  while [ -n "$(boxes)" ]; do
     tries=$((tries - 1))
     [ "$tries" -gt 0 ] || fail "the message box did not go"
     sleep 0.1
@@ -173,40 +214,80 @@ start_window() {
 
 cp -R "$examples/chain" "$work/chain"
 printf 'not a zip archive at all\n' > "$work/notes.epub"
+printf 'a note\n' > "$work/notes.txt"
 "$helper" make-book "$work/large" 1200 || fail "the large book was not written"
-
-start_window plain
-
-# 1. A dropped page chain, converted.
-drop_on_window "$work/chain/cover.html"
-press_convert
-answer_box success.png
-[ -s "$work/chain/chain.html" ] ||
-  fail "the dropped book was not written: $(ls "$work/chain")"
-
-window_named 5 Leafwright > /dev/null || fail "the window went away"
-kill "$window_pid"
-wait "$window_pid" 2> /dev/null
-
-# 2. A file that is no book: the message says why, the window goes on.
-# (A window of its own: under Xvfb without a window manager, a window that
-# has shown any modal message box was seen to refuse later drops, even a
-# "You must select input file!" without a conversion; not found to be ours
-# yet, and not what this test is about.)
-start_window plain
-drop_on_window "$work/notes.epub"
-press_convert
-answer_box message.png
-[ ! -e "$work/notes.html" ] || fail "a wrong-format book left a file"
-window_named 5 Leafwright > /dev/null || fail "the window went away"
-kill "$window_pid"
-wait "$window_pid" 2> /dev/null
 
 # A window whose settings ask for the complete book, so that the large book
 # takes some seconds.
 start_window complete
 
-# 3. The large book: progress is seen, then Cancel.
+# 1. A dropped page chain, converted; its default name is the cover's title.
+book="$work/chain/The Lantern Keeper.html"
+drop_on_window "$work/chain/cover.html"
+press_convert
+answer_box success.png
+[ -s "$book" ] || fail "the dropped book was not written: $(ls "$work/chain")"
+window_named 5 Leafwright > /dev/null || fail "the window went away"
+
+# 2. Save file as the same name: the dialog asks before it takes an
+# existing file, and the window has the keyboard back afterwards.
+printf 'the user agreed to replace this\n' > "$book"
+focus "$window"
+xdotool key alt+a
+dialog=""
+tries=100
+while [ -z "$dialog" ] && [ "$tries" -gt 0 ]; do
+  dialog=$(xdotool search --onlyvisible --name "^Save" 2> /dev/null | head -n 1)
+  sleep 0.1
+  tries=$((tries - 1))
+done
+[ -n "$dialog" ] || fail "the save dialog did not come up"
+sleep 0.5
+focus "$dialog"
+xdotool key Return
+question=""
+tries=100
+while [ -z "$question" ] && [ "$tries" -gt 0 ]; do
+  for id in $(xdotool search --onlyvisible --name "." 2> /dev/null); do
+    case "$id" in "$window"|"$dialog") continue ;; esac
+    [ "$(xdotool getwindowname "$id" 2> /dev/null)" = "$(xdotool getwindowname "$dialog")" ] &&
+      question=$id
+  done
+  sleep 0.1
+  tries=$((tries - 1))
+done
+[ -n "$question" ] || fail "the save dialog did not ask before replacing"
+sleep 0.3
+focus "$question"
+xdotool key alt+y
+tries=50
+while [ -n "$(xdotool search --onlyvisible --name "^Save" 2> /dev/null)" ]; do
+  tries=$((tries - 1))
+  [ "$tries" -gt 0 ] || fail "the save dialog did not go"
+  sleep 0.1
+done
+sleep 0.5
+# No click: the keys go wherever the keyboard is now.
+xdotool key alt+c
+answer_box ""
+grep -q "<title>The Lantern Keeper</title>" "$book" ||
+  fail "Alt+C after the save dialog did not convert: $(head -c 100 "$book")"
+
+# 3. A name of no known kind: said at once, and Convert does nothing.
+drop_on_window "$work/notes.txt"
+press_convert
+sleep 1
+[ -z "$(boxes)" ] || fail "Convert of a file that is no book showed a box"
+
+# 4. A file that is not the book it is named for: the message says why, the
+# window goes on.
+drop_on_window "$work/notes.epub"
+press_convert
+answer_box message.png
+[ ! -e "$work/notes.html" ] || fail "a wrong-format book left a file"
+window_named 5 Leafwright > /dev/null || fail "the window went away"
+
+# 5. The large book: progress is seen, then Cancel.
 drop_on_window "$work/large/book.opf"
 press_convert
 title=""
@@ -236,7 +317,7 @@ while [ "$(xdotool getwindowname "$window")" != "Leafwright" ]; do
 done
 left=$(ls -A "$work/large" | grep -v -e '^c[0-9]*\.html$' -e '^book\.opf$')
 [ -z "$left" ] || fail "a cancelled conversion left: $left"
-if [ -n "$(windows_named leafwright)" ]; then
+if [ -n "$(boxes)" ]; then
   fail "a cancelled conversion showed a message"
 fi
 echo "all steps passed"
