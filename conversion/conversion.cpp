@@ -15,6 +15,12 @@ std::string AuthorHeading(const BookContext& book) {
   return "<h2 align=center>" + EscapeHtml(book.author) + "</h2>\n";
 }
 
+std::string MissingPagesReason(std::size_t missing) {
+  if (missing == 0) return std::string();
+  if (missing == 1) return "1 page was missing";
+  return std::to_string(missing) + " pages were missing";
+}
+
 ConversionOutcome ReportSuccess(TextFile& output, const BookContext& book,
                                 Reporter& reporter, const std::string& reason) {
   ReportFinalProgress(reporter, output.bytes_written());

@@ -88,6 +88,11 @@ std::string AuthorHeading(const BookContext& book);
 // moving it into place, and reports the success; a reason, when given, says
 // on the message's second line what the book lacked ("2 pages were
 // missing").
+// The success message's second line for a book that lacked `missing` of
+// the pages it links or lists (each left a broken link): "1 page was
+// missing", "3 pages were missing"; nothing when none was.
+std::string MissingPagesReason(std::size_t missing);
+
 ConversionOutcome ReportSuccess(TextFile& output, const BookContext& book,
                                 Reporter& reporter,
                                 const std::string& reason = std::string());

@@ -98,7 +98,7 @@ TEST(ManualTest, JoinsTheSmallManualInItsReadingOrderWithItsBarOnce) {
   EXPECT_TRUE(SameBytes(kSmallManualBook, ReadBytes(dir / "out.html")));
   EXPECT_EQ(std::vector<std::string>{"Successfully make file " + (dir / "out.html")},
             reporter.messages);
-  EXPECT_EQ(std::vector<std::string>{"1 linked page is missing"}, reporter.reasons);
+  EXPECT_EQ(std::vector<std::string>{"1 page was missing"}, reporter.reasons);
 }
 
 TEST(ManualTest, TheCommandLineNamesTheBookFromItsEntryPage) {
@@ -107,7 +107,7 @@ TEST(ManualTest, TheCommandLineNamesTheBookFromItsEntryPage) {
   testing::ProgramResult result = RunProgram({testing::ConvertToolPath(), dir / "index.html"});
   EXPECT_EQ(0, result.exit_status);
   EXPECT_EQ("Successfully make file " + (dir / "Ann Writer - Small Manual.html") +
-                "\n1 linked page is missing\n",
+                "\n1 page was missing\n",
             result.standard_output);
   EXPECT_EQ("", result.standard_error);
   EXPECT_TRUE(SameBytes(kSmallManualBook, ReadBytes(dir / "Ann Writer - Small Manual.html")));
@@ -161,12 +161,12 @@ TEST(ManualTest, MetadataComesFromTheEntryPage) {
 }
 
 TEST(ManualTest, MissingPagesAreCountedOnTheSecondLine) {
-  EXPECT_EQ("", MissingPagesReason(0));
-  EXPECT_EQ("1 linked page is missing", MissingPagesReason(1));
-  EXPECT_EQ("12 linked pages are missing", MissingPagesReason(12));
-  EXPECT_EQ("2 linked pages are missing; only the first 50000 pages were read",
-            MissingPagesReason(2, true));
-  EXPECT_EQ("only the first 50000 pages were read", MissingPagesReason(0, true));
+  EXPECT_EQ("", ManualSuccessReason(0, false));
+  EXPECT_EQ("1 page was missing", ManualSuccessReason(1, false));
+  EXPECT_EQ("12 pages were missing", ManualSuccessReason(12, false));
+  EXPECT_EQ("2 pages were missing; only the first 50000 pages were read",
+            ManualSuccessReason(2, true));
+  EXPECT_EQ("only the first 50000 pages were read", ManualSuccessReason(0, true));
 }
 
 // Opened in Chromium, the joined manual's contents link "Three" leads to

@@ -21,12 +21,6 @@ TableOfContents TableOf(std::vector<ChmTocEntry> entries) {
 
 }  // namespace
 
-std::string MissingPagesReason(std::size_t missing) {
-  if (missing == 0) return std::string();
-  if (missing == 1) return "1 page was missing";
-  return std::to_string(missing) + " pages were missing";
-}
-
 ConversionOutcome ConvertChm(TextFile& input, TextFile& output,
                              const BookContext& book, Reporter& reporter) {
   ChmArchive archive(book.input_file_name);

@@ -32,11 +32,6 @@ namespace leafwright {
 ConversionOutcome ConvertChm(TextFile& input, TextFile& output,
                              const BookContext& book, Reporter& reporter);
 
-// The success message's second line for a book whose contents opened
-// `missing` pages that it lacks: "1 page was missing", "3 pages were
-// missing"; nothing when none was.
-std::string MissingPagesReason(std::size_t missing);
-
 }  // namespace leafwright
 
 #endif  // LEAFWRIGHT_CONVERSION_COMPLETE_CHM_H_

@@ -64,10 +64,8 @@ void LearnNavigation(BookSource& files, const BookDocuments& pages,
 
 }  // namespace
 
-std::string MissingPagesReason(std::size_t missing, bool bounded) {
-  std::string reason;
-  if (missing == 1) reason = "1 linked page is missing";
-  if (missing > 1) reason = std::to_string(missing) + " linked pages are missing";
+std::string ManualSuccessReason(std::size_t missing, bool bounded) {
+  std::string reason = MissingPagesReason(missing);
   if (bounded) {
     if (!reason.empty()) reason += "; ";
     reason += "only the first " + std::to_string(kMostManualPages) +
@@ -92,7 +90,7 @@ ConversionOutcome ConvertManual(TextFile& input, TextFile& output,
   facts.aliases = order.aliases;
   WriteCompleteBook(source, order.pages, book, output, facts, &reporter);
   return ReportSuccess(output, book, reporter,
-                       MissingPagesReason(order.missing, order.bounded));
+                       ManualSuccessReason(order.missing, order.bounded));
 }
 
 }  // namespace leafwright

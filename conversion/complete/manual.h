@@ -33,9 +33,9 @@ inline const std::string kNoManualPage =
     "the page leads to no page that can be joined";
 
 // The second line of the success message: how many linked pages were
-// missing, and whether the manual stopped at the bound of the pages read;
-// empty when neither.
-std::string MissingPagesReason(std::size_t missing, bool bounded = false);
+// missing (MissingPagesReason), and whether the manual stopped at the bound
+// of the pages read; empty when neither.
+std::string ManualSuccessReason(std::size_t missing, bool bounded);
 
 // input: open for reading on the entry page.  output: just opened
 // (OpenReplace), empty.  Both are closed when it returns.

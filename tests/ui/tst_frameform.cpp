@@ -1105,7 +1105,7 @@ void FrameFormTest::noBookIsSaidAtOnce_data() {
 
   QTest::newRow("a name of no known kind")
       << "notes.txt" << "file"
-      << "the name ends in neither cover.html, .opf nor .epub";
+      << "the name ends in neither cover.html, .opf, .epub, .chm nor .html";
   QTest::newRow("a missing EPUB") << "x.epub" << "nothing"
                                   << "No such file or directory";
   QTest::newRow("a folder named as a package") << "shelf.opf" << "folder"
