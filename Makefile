@@ -4,12 +4,15 @@ BUILD ?= build
 # UndefinedBehaviorSanitizer, and the fuzz targets, each in a folder of its own.
 SANITIZE_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+# The Windows programs and their tests (`make windows`), cross-built with
+# mingw-w64 and run under wine.
+WINDOWS_BUILD ?= build-win
 # How long `make fuzz` runs each target, in seconds.
 SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build test test-sanitized fuzz run install bench bench-package bench-complete clean
+.PHONY: all deps configure build test test-sanitized windows test-windows fuzz run install bench bench-package bench-complete clean
 
 all: build
 
@@ -31,6 +34,21 @@ test-sanitized: deps
 	  -DLEAFWRIGHT_SANITIZE=ON > /dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target conversion_tests
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+windows:
+	@sh tools/install-deps.sh windows
+	@sh tools/windows-libraries.sh $(WINDOWS_BUILD)
+	@cmake -S . -B $(WINDOWS_BUILD) --toolchain cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release \
+	  -DLEAFWRIGHT_WINDOWS_LIBRARIES=$(abspath $(WINDOWS_BUILD))/libraries \
+	  -DLEAFWRIGHT_LINUX_CONVERT=$(abspath $(BUILD))/leafwright-convert > /dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The Windows tests under wine; one of them compares leafwright-convert.exe's
+# books with those of the Linux build's leafwright-convert.
+test-windows: configure windows
+	@cmake --build $(BUILD) -j $(JOBS) --target leafwright-convert
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 fuzz:
 	@sh tools/install-deps.sh fuzz
@@ -63,4 +81,4 @@ bench-complete: configure
 	@$(BUILD)/bench_complete_book
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
