@@ -1,5 +1,7 @@
 #include "conversion/book/book_kind.h"
 
+#include "conversion/files/path_rules.h"
+
 namespace leafwright {
 namespace {
 
@@ -30,9 +32,7 @@ BookKind ChooseBookKind(const std::string& input_file_name) {
 }
 
 std::string BookFolder(const std::string& input_file_name) {
-  std::size_t slash = input_file_name.rfind('/');
-  return slash == std::string::npos ? std::string()
-                                    : input_file_name.substr(0, slash + 1);
+  return input_file_name.substr(0, LastComponentStart(input_file_name));
 }
 
 }  // namespace leafwright

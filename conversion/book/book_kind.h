@@ -15,7 +15,8 @@ enum class BookKind { kPageChain, kPackage, kEpub, kUnknown };
 // as it is written, ".opf" and ".epub" in any letter case (".OPF", ".Epub").
 BookKind ChooseBookKind(const std::string& input_file_name);
 
-// InputFileName up to and including its last '/'; empty when it holds none.
+// InputFileName up to and including its last separator ('/', and on Windows
+// '\' too); empty when it holds none.
 std::string BookFolder(const std::string& input_file_name);
 
 }  // namespace leafwright

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/book/book_kind.h"
 #include "conversion/book/book_source.h"
 #include "conversion/complete/book_styles.h"
 #include "conversion/complete/complete_book.h"
@@ -60,11 +61,6 @@ class PictureHooks : public SectionHooks {
   BookStyles styles_;
 };
 
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // Where the content policy goes in the joined chain's first piece: after the
 // header's "<head>" row, before any edit.
 std::size_t PolicyPlace(std::string_view piece,
@@ -79,7 +75,7 @@ std::size_t PolicyPlace(std::string_view piece,
 // Writes the joined chain from the spool to output, its pictures embedded.
 void EmbedPictures(Spool& joined, const BookContext& book, TextFile& output) {
   FolderBookSource source(book.book_folder);
-  PictureHooks hooks(source, FolderOf(book.output_file_name));
+  PictureHooks hooks(source, BookFolder(book.output_file_name));
   TextSink write = [&output](std::string_view bytes) { output.WriteText(bytes); };
   auto no_links = [](const SectionEdit&) {};
   joined.Rewind();
@@ -127,9 +123,9 @@ ConversionOutcome ConvertCompletePageChain(TextFile& input, TextFile& output,
                                            const BookContext& book,
                                            Reporter& reporter,
                                            const PageChainJoiner& join_chain) {
-  Spool joined(FolderOf(book.output_file_name));
-  TextFile chain(joined.ReopenPath());
-  if (int status = chain.OpenWrite()) throw EInOutError(status);
+  Spool joined(BookFolder(book.output_file_name));
+  TextFile chain;
+  if (int status = chain.OpenWriteTo(joined)) throw EInOutError(status);
   HoldingBackSuccess holding_back(reporter);
   ConversionOutcome outcome = join_chain(input, chain, book, holding_back);
   if (outcome != ConversionOutcome::kSucceeded) {

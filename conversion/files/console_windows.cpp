@@ -1,0 +1,68 @@
+// Arguments and output streams on Windows: the command line read as UTF-16,
+// and WriteConsoleW where a stream is a console.
+
+#include "conversion/files/console.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+
+#include "conversion/files/windows_text.h"
+
+namespace leafwright {
+namespace {
+
+HANDLE StreamHandle(ConsoleStream stream) {
+  return GetStdHandle(stream == ConsoleStream::kOutput ? STD_OUTPUT_HANDLE
+                                                       : STD_ERROR_HANDLE);
+}
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr &&
+         GetConsoleMode(handle, &mode) != 0;
+}
+
+// Lets the console read the escape sequences of the progress line (Windows
+// 10 and later); an older console shows them as they are.
+void AllowEscapeSequences(HANDLE handle) {
+  DWORD mode = 0;
+  if (GetConsoleMode(handle, &mode) != 0) {
+    SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(WideToUtf8(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
+
+void WriteToConsole(ConsoleStream stream, std::string_view text) {
+  HANDLE handle = StreamHandle(stream);
+  if (IsConsole(handle)) {
+    static const bool escapes_allowed = (AllowEscapeSequences(handle), true);
+    (void)escapes_allowed;
+    std::wstring wide = Utf8ToWide(text);
+    DWORD written = 0;
+    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()),
+                  &written, nullptr);
+    return;
+  }
+  std::FILE* file = stream == ConsoleStream::kOutput ? stdout : stderr;
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fflush(file);
+}
+
+bool StandardErrorIsTerminal() {
+  return IsConsole(StreamHandle(ConsoleStream::kError));
+}
+
+}  // namespace leafwright
