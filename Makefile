@@ -12,7 +12,7 @@ SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build test test-sanitized windows test-windows fuzz run install bench bench-package bench-complete clean
+.PHONY: all deps configure build test test-sanitized windows test-windows fuzz run install bench bench-windows bench-package bench-complete clean
 
 all: build
 
@@ -49,6 +49,9 @@ windows:
 test-windows: configure windows
 	@cmake --build $(BUILD) -j $(JOBS) --target leafwright-convert
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@if [ -f $(WINDOWS_BUILD)/wine.cannot-start ]; then \
+	  echo "The Windows tests were skipped: wine cannot start here:" \
+	    "$$(cat $(WINDOWS_BUILD)/wine.cannot-start)"; fi
 
 fuzz:
 	@sh tools/install-deps.sh fuzz
@@ -71,6 +74,14 @@ bench: configure
 	$(BUILD)/bench_books $(BUILD)/leafwright-convert || status=1; \
 	$(BUILD)/bench_package || status=1; \
 	exit $$status
+
+# bench_books with leafwright-convert.exe under wine as the tool: the Windows
+# build's figures, to read beside those of `make bench`.
+bench-windows: configure windows
+	@cmake --build $(BUILD) -j $(JOBS) --target bench_books
+	@sh tools/wine-run.sh $(abspath $(WINDOWS_BUILD))/wine --start > /dev/null
+	@WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) \
+	  $(BUILD)/bench_books tools/wine-convert.sh
 
 bench-package: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target bench_package

@@ -40,3 +40,11 @@ add_test(NAME windows_convert_same_bytes
     ${CMAKE_BINARY_DIR}/windows_convert_test)
 set_tests_properties(windows_convert_same_bytes PROPERTIES
   FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77 TIMEOUT 900)
+
+# The test files that the Windows build leaves out, named with their reasons
+# as a skipped test, so that no run passes over them in silence.
+add_test(NAME windows_linux_only_tests
+  COMMAND sh -c [=[printf '%s\n' "$@"; exit 77]=] sh
+    "Skipped: these tests need what only Linux has and run there only:"
+    ${LEAFWRIGHT_LINUX_ONLY_TEST_REASONS})
+set_tests_properties(windows_linux_only_tests PROPERTIES SKIP_RETURN_CODE 77)
