@@ -85,13 +85,14 @@ class TemporaryOutput {
   void Abandon() noexcept;
 
  private:
-  FileStatus CreateUnnamed(bool* created, FileHandle* file);
+  FileStatus CreateUnnamed(bool* created, FileHandle* file);  // POSIX
   FileStatus CreateNamed(FileHandle* file);
-  FileStatus LinkUnderHiddenName(FileHandle file);
+  FileStatus LinkUnderHiddenName(FileHandle file);  // POSIX
   void CloseHeld() noexcept;
 
   bool active_ = false;
-  // POSIX: the output's folder, held open while active.
+  // POSIX: the output's folder, held open while active.  Windows: a second
+  // handle of the temporary, through which an interrupt deletes it.
   FileHandle folder_ = kNoFile;
   FileHandle held_ = kNoFile;
   std::string target_;
