@@ -35,12 +35,15 @@ struct CodePage {
   const char* name;
   UINT code_page;
   Layout layout;
+  // Where the system lacks code_page (wine has no 54936): the one that
+  // reads its two-byte characters.
+  UINT two_byte_fallback = 0;
 };
 
 constexpr CodePage kCodePages[] = {
     {"CP932", 932, Layout::kDoubleByte},
     {"CP949", 949, Layout::kDoubleByte},
-    {"GB18030", 54936, Layout::kGb18030},
+    {"GB18030", 54936, Layout::kGb18030, 936},
     {"BIG5", 950, Layout::kDoubleByte},
     {"CN-BIG5", 950, Layout::kDoubleByte},
     {"CSBIG5", 950, Layout::kDoubleByte},
@@ -146,6 +149,11 @@ class CodePageDecoder : public ByteDecoder {
     int count = MultiByteToWideChar(code_page_.code_page, MB_ERR_INVALID_CHARS,
                                     bytes.data(), static_cast<int>(bytes.size()),
                                     wide, 4);
+    if (count <= 0 && code_page_.two_byte_fallback != 0 && bytes.size() == 2 &&
+        !IsValidCodePage(code_page_.code_page)) {
+      count = MultiByteToWideChar(code_page_.two_byte_fallback,
+                                  MB_ERR_INVALID_CHARS, bytes.data(), 2, wide, 4);
+    }
     if (count <= 0) return false;
     out->append(WideToUtf8(std::wstring_view(wide, static_cast<std::size_t>(count))));
     return true;

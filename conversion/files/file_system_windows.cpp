@@ -78,20 +78,22 @@ FileStatus DescribeHandle(HANDLE handle, FileInfo* info) {
   return FileStatus{};
 }
 
-FileStatus FinalPath(HANDLE handle, std::string* real) {
-  std::wstring path(MAX_PATH, L'\0');
-  DWORD size = GetFinalPathNameByHandleW(handle, path.data(),
-                                         static_cast<DWORD>(path.size()),
+// The path of the open file with every link resolved; where the system
+// cannot tell (wine, for a path longer than 260 characters), the full form
+// of the name it was opened by.
+FileStatus FinalPath(HANDLE handle, const std::string& path,
+                     std::string* real) {
+  // Room for the longest path there is.
+  std::wstring final_path(32768, L'\0');
+  DWORD size = GetFinalPathNameByHandleW(handle, final_path.data(),
+                                         static_cast<DWORD>(final_path.size()),
                                          FILE_NAME_NORMALIZED);
-  if (size >= path.size()) {
-    path.resize(size + 1);
-    size = GetFinalPathNameByHandleW(handle, path.data(),
-                                     static_cast<DWORD>(path.size()),
-                                     FILE_NAME_NORMALIZED);
+  if (size == 0 || size >= final_path.size()) {
+    *real = WithoutLongPathPrefix(WindowsPath(path));
+    return FileStatus{};
   }
-  if (size == 0 || size >= path.size()) return LastError();
-  path.resize(size);
-  *real = WithoutLongPathPrefix(path);
+  final_path.resize(size);
+  *real = WithoutLongPathPrefix(final_path);
   return FileStatus{};
 }
 
@@ -269,14 +271,14 @@ class WindowsFileSystem : public FileSystem {
   FileStatus RealPath(const std::string& path, std::string* real) override {
     HANDLE handle = OpenToInspect(path);
     if (handle == INVALID_HANDLE_VALUE) return LastError();
-    FileStatus status = FinalPath(handle, real);
+    FileStatus status = FinalPath(handle, path, real);
     CloseHandle(handle);
     return status;
   }
 
-  FileStatus RealPathOfOpenFile(FileHandle file, const std::string&,
+  FileStatus RealPathOfOpenFile(FileHandle file, const std::string& path,
                                 std::string* real) override {
-    return FinalPath(Handle(file), real);
+    return FinalPath(Handle(file), path, real);
   }
 
   FileStatus CanonicalPath(const std::string& path,
