@@ -106,7 +106,8 @@ void TemporaryOutput::CloseHeld() noexcept {
 }
 
 FileStatus TemporaryOutput::Commit(FileHandle file, Placement placement) {
-  if (!FlushFileBuffers(Handle(file))) return FromError(GetLastError());
+  FileStatus flushed = Files().Sync(file);  // FlushFileBuffers
+  if (!flushed.ok()) return flushed;
   if (!Unhide(Handle(file))) return FromError(GetLastError());
   // The move and the record's update are one step for the interrupt
   // handler.
