@@ -35,6 +35,15 @@ FileHandle DeletingHandle(HANDLE file) {
   return reinterpret_cast<FileHandle>(copy);
 }
 
+// Marks the file to be deleted when its last handle closes (delete), or
+// takes that mark back.
+bool MarkForDeletion(HANDLE file, bool delete_it) {
+  FILE_DISPOSITION_INFO disposition = {};
+  disposition.DeleteFile = delete_it ? TRUE : FALSE;
+  return SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                    sizeof disposition) != 0;
+}
+
 // Makes the finished file an ordinary one: the temporary was hidden.
 bool Unhide(HANDLE file) {
   FILE_BASIC_INFO basic = {};
@@ -85,6 +94,9 @@ FileStatus TemporaryOutput::CreateNamed(FileHandle* file) {
       return FromError(error);
     }
     hidden_name_ = path;
+    // However the process ends before Commit, even killed, the system
+    // deletes the file when the process's handles close.
+    MarkForDeletion(handle, true);
     folder_ = DeletingHandle(handle);
     slot_ = RecordTemporary(kNoFile, folder_, path.c_str());
     *file = reinterpret_cast<FileHandle>(handle);
@@ -112,6 +124,7 @@ FileStatus TemporaryOutput::Commit(FileHandle file, Placement placement) {
   // The move and the record's update are one step for the interrupt
   // handler.
   CleanupSignalsBlocked blocked;
+  if (!MarkForDeletion(Handle(file), false)) return FromError(GetLastError());
   // An open file cannot be replaced, the program's own hold included.
   CloseHeld();
   DWORD flags = MOVEFILE_WRITE_THROUGH;
