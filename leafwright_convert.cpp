@@ -142,10 +142,8 @@ int UsageError() {
 
 }  // namespace
 
-int main(int program_argc, char** program_argv) {
-  // The arguments in UTF-8, as getopt_long takes them.
-  std::vector<std::string> arguments =
-      leafwright::ProgramArguments(program_argc, program_argv);
+int leafwright::ProgramMain(std::vector<std::string> arguments) {
+  // The arguments (UTF-8) as getopt_long takes them.
   std::vector<char*> argument_pointers;
   for (std::string& argument : arguments) {
     argument_pointers.push_back(argument.data());

@@ -114,9 +114,9 @@ bool OpenedInside(FileHandle file, const std::string& path,
                   const std::string& real_root) {
   std::string real;
   if (!Files().RealPathOfOpenFile(file, path, &real).ok()) return false;
+  const std::string root_key = FileNameKey(real_root);
   return !real.empty() &&
-         FileNameKey(real).compare(0, real_root.size(),
-                                   FileNameKey(real_root)) == 0;
+         FileNameKey(real).compare(0, root_key.size(), root_key) == 0;
 }
 
 // The status of reading the open file whole, checked first: 5 for a file

@@ -8,10 +8,6 @@
 
 namespace leafwright {
 
-std::vector<std::string> ProgramArguments(int argc, char** argv) {
-  return std::vector<std::string>(argv, argv + argc);
-}
-
 void WriteToConsole(ConsoleStream stream, std::string_view text) {
   std::ostream& out = stream == ConsoleStream::kOutput ? std::cout : std::cerr;
   out << text << std::flush;

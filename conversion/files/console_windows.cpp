@@ -1,10 +1,9 @@
-// Arguments and output streams on Windows: the command line read as UTF-16,
-// and WriteConsoleW where a stream is a console.
+// Output streams on Windows: WriteConsoleW where a stream is a console,
+// UTF-8 bytes elsewhere.
 
 #include "conversion/files/console.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cstdio>
 
@@ -34,16 +33,6 @@ void AllowEscapeSequences(HANDLE handle) {
 }
 
 }  // namespace
-
-std::vector<std::string> ProgramArguments(int argc, char** argv) {
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
-  std::vector<std::string> arguments;
-  for (int i = 0; i < count; ++i) arguments.push_back(WideToUtf8(wide[i]));
-  LocalFree(wide);
-  return arguments;
-}
 
 void WriteToConsole(ConsoleStream stream, std::string_view text) {
   HANDLE handle = StreamHandle(stream);

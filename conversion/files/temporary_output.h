@@ -18,10 +18,12 @@
 // in, also when that folder has been renamed or moved meanwhile.
 //
 // Windows (temporary_output_windows.cpp).  The temporary is a hidden file
-// ".leafwright-XXXXXX" in the output's folder, recorded for the console's
-// interrupt handler.  Commit flushes it to disk (FlushFileBuffers), lets go
-// of the held old file, and moves the temporary over the output's name in
-// one step (MoveFileExW with MOVEFILE_REPLACE_EXISTING and
+// ".leafwright-XXXXXX" in the output's folder, marked from the start to be
+// deleted when its handles close (so however the process ends before
+// Commit, even killed, it goes) and recorded for the console's interrupt
+// handler.  Commit flushes it to disk (FlushFileBuffers), takes the deletion
+// mark back, lets go of the held old file, and moves the temporary over the
+// output's name in one step (MoveFileExW with MOVEFILE_REPLACE_EXISTING and
 // MOVEFILE_WRITE_THROUGH).  A program that holds the old file open without
 // letting it be replaced makes Commit fail with 32, and the old file keeps
 // its bytes.
@@ -85,13 +87,14 @@ class TemporaryOutput {
   void Abandon() noexcept;
 
  private:
-  FileStatus CreateUnnamed(bool* created, FileHandle* file);
+  FileStatus CreateUnnamed(bool* created, FileHandle* file);  // POSIX
   FileStatus CreateNamed(FileHandle* file);
-  FileStatus LinkUnderHiddenName(FileHandle file);
+  FileStatus LinkUnderHiddenName(FileHandle file);  // POSIX
   void CloseHeld() noexcept;
 
   bool active_ = false;
-  // POSIX: the output's folder, held open while active.
+  // POSIX: the output's folder, held open while active.  Windows: a second
+  // handle of the temporary, through which an interrupt deletes it.
   FileHandle folder_ = kNoFile;
   FileHandle held_ = kNoFile;
   std::string target_;

@@ -172,7 +172,8 @@ FileStatus TemporaryOutput::CreateNamed(FileHandle* file) {
 }
 
 FileStatus TemporaryOutput::Commit(FileHandle file, Placement placement) {
-  if (fsync(static_cast<int>(file)) != 0) return FromErrno(errno);
+  FileStatus synced = Files().Sync(file);
+  if (!synced.ok()) return synced;
   // Between the link and the rename the file has a name that nothing would
   // remove; no cleanup signal may end the process there.
   CleanupSignalsBlocked blocked;

@@ -14,8 +14,9 @@ namespace leafwright {
 namespace {
 
 // Outputs opened with OpenReplace count as open for writing under their final
-// name, even while that name does not exist yet.  Their canonical paths are
-// kept here so that an open for writing of the same name is refused.
+// name, even while that name does not exist yet.  Their canonical paths (as
+// the system compares file names) are kept here so that an open for writing
+// of the same name is refused.
 std::set<std::string>& ClaimedOutputs() {
   static std::set<std::string> claimed;
   return claimed;
@@ -25,7 +26,7 @@ bool IsClaimedOutput(const std::string& path) {
   if (ClaimedOutputs().empty()) return false;
   std::string canonical;
   return Files().CanonicalPath(path, &canonical).ok() &&
-         ClaimedOutputs().count(canonical) > 0;
+         ClaimedOutputs().count(FileNameKey(canonical)) > 0;
 }
 
 void CloseFile(FileHandle* file) {

@@ -8,6 +8,12 @@
 #include <string>
 
 namespace leafwright {
+namespace {
+
+// ERROR_DISK_QUOTA_EXCEEDED, which mingw-w64's headers lack.
+constexpr unsigned long kDiskQuotaExceeded = 1295;
+
+}  // namespace
 
 std::wstring Utf8ToWide(std::string_view text) {
   if (text.empty()) return std::wstring();
@@ -68,6 +74,25 @@ std::string WindowsErrorText(unsigned long error) {
   return WideToUtf8(wide);
 }
 
+std::wstring FreshHiddenName(std::wstring_view prefix) {
+  static const wchar_t kAlphabet[] =
+      L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  // The process, the clock and a count of the names drawn differ enough
+  // between tries: a taken name is simply drawn again.
+  static unsigned long long drawn = 0;
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  unsigned long long seed =
+      (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^
+      static_cast<unsigned long long>(counter.QuadPart) ^ (++drawn * 2654435761u);
+  std::wstring name(prefix);
+  for (int i = 0; i < 6; ++i) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    name += kAlphabet[(seed >> 33) % (sizeof kAlphabet / sizeof kAlphabet[0] - 1)];
+  }
+  return name;
+}
+
 int FailureCodeFromWindowsError(unsigned long error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND: return 2;
@@ -85,7 +110,7 @@ int FailureCodeFromWindowsError(unsigned long error) {
     case ERROR_LOCK_VIOLATION: return 32;
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED: return 101;
+    case kDiskQuotaExceeded: return 101;
     case ERROR_FILENAME_EXCED_RANGE: return 206;
     default: return 1000 + static_cast<int>(error);
   }

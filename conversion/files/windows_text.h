@@ -23,6 +23,10 @@ std::wstring WindowsPath(const std::string& path);
 // without the final period and line break.
 std::string WindowsErrorText(unsigned long error);
 
+// A fresh name for a hidden file of the program: prefix and six random
+// letters or digits.
+std::wstring FreshHiddenName(std::wstring_view prefix);
+
 // The failure code of a Windows error code (2, 3, 4, 5, 32, 101, 206, ...).
 int FailureCodeFromWindowsError(unsigned long error);
 
