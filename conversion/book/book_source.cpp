@@ -144,7 +144,7 @@ FolderBookSource::FolderBookSource(std::string root) : root_(std::move(root)) {
   real_root_ = RealPath(root_.empty() ? "." : root_);
   // A root that cannot be resolved holds nothing that could be read.
   if (real_root_.empty()) real_root_ = "/nonexistent/";
-  if (!IsPathSeparator(real_root_.back())) real_root_ += '/';
+  if (!IsPathSeparator(real_root_.back())) real_root_ += PreferredSeparator();
 }
 
 int FolderBookSource::ReadWhole(const std::string& name, std::string* bytes) {
