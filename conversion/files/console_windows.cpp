@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "conversion/files/windows_text.h"
@@ -45,9 +46,17 @@ void WriteToConsole(ConsoleStream stream, std::string_view text) {
                   &written, nullptr);
     return;
   }
-  std::FILE* file = stream == ConsoleStream::kOutput ? stdout : stderr;
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fflush(file);
+  // The bytes as they are, as on Linux: the C library's text mode would put
+  // a "\r" before every "\n".  What it holds goes first.
+  std::fflush(stream == ConsoleStream::kOutput ? stdout : stderr);
+  DWORD written = 0;
+  while (!text.empty() &&
+         WriteFile(handle, text.data(),
+                   static_cast<DWORD>(std::min<std::size_t>(text.size(), 1 << 20)),
+                   &written, nullptr) &&
+         written > 0) {
+    text.remove_prefix(written);
+  }
 }
 
 bool StandardErrorIsTerminal() {
