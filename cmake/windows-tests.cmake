@@ -48,3 +48,8 @@ add_test(NAME windows_linux_only_tests
     "Skipped: these tests need what only Linux has and run there only:"
     ${LEAFWRIGHT_LINUX_ONLY_TEST_REASONS})
 set_tests_properties(windows_linux_only_tests PROPERTIES SKIP_RETURN_CODE 77)
+
+# The programs import only Windows' own DLLs.
+add_test(NAME windows_imports_only_system_dlls
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/windows_imports_test.sh ${CMAKE_OBJDUMP}
+    $<TARGET_FILE:leafwright-convert> $<TARGET_FILE:conversion_tests>)

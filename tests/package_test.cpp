@@ -728,12 +728,17 @@ TEST(PackageCommandLineTest, ReadOnlyBookFolderWithTheOutputElsewhere) {
 #endif
 }
 
-// Inside the book the texts are escaped; the default name keeps them typed.
+// Inside the book the texts are escaped; the default name keeps them typed
+// (on Windows but for the characters that no Windows name may hold).
 TEST(PackageCommandLineTest, AuthorAndTitleAreEscapedInsideTheBookOnly) {
   TempDir dir;
   WriteDocuments(dir);
   WriteBytes(dir / "CONTENT.OPF", kMinifiedPackage);
+#ifdef _WIN32
+  const std::string output = dir / "Q&A -Why- - -Tom- & Jerry.html";
+#else
   const std::string output = dir / "Q&A <Why> - \"Tom\" & Jerry.html";
+#endif
   ProgramResult result =
       RunProgram({ConvertToolPath(), "-a", "Q&A <Why>", "-t",
                   "\"Tom\" & Jerry", dir / "CONTENT.OPF"});

@@ -402,6 +402,9 @@ TEST_F(PageChainTest, LooksAtThePagesFirstLinesToo) {
 }
 
 TEST_F(PageChainTest, FollowsALinkNameWithCrAndLfInIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no Windows file name holds a CR or an LF";
+#endif
   Pages pages = {{"cover.html", Page("next\r\npage.html", TextCell("A."))},
                  {"next\r\npage.html", Page("", TextCell("B."))}};
   ExpectJoined(pages, Book(TextOut("A.") + TextOut("B.")));
