@@ -36,9 +36,10 @@ case "$1" in
       cannot_start "$(cat "$note")"
     fi
     mkdir -p "$prefix"
-    # The server stays a minute after its last program ends.
-    if ! "$server" -p60 > "$prefix.log" 2>&1 ||
-        ! "$wine" wineboot --init >> "$prefix.log" 2>&1; then
+    # The server stays a minute after its last program ends; where one runs
+    # already (another run of the tests), that one serves.
+    "$server" -p60 > "$prefix.log" 2>&1
+    if ! "$wine" wineboot --init >> "$prefix.log" 2>&1; then
       echo "wine fails to start a program ($(tail -n 1 "$prefix.log"))" > "$note"
       cannot_start "$(cat "$note")"
     fi
