@@ -149,10 +149,19 @@ RunningProgram::RunningProgram(const std::vector<std::string>& argv,
   startup.hStdError = err;
   PROCESS_INFORMATION started = {};
   std::wstring folder = Wide(working_folder);
-  BOOL ok = CreateProcessW(Wide(program_).c_str(), command_line.data(), nullptr,
-                           nullptr, TRUE, 0, nullptr,
-                           folder.empty() ? nullptr : folder.c_str(), &startup,
-                           &started);
+  // wine now and then fails to start a process on a busy machine with an
+  // internal error; a second try starts it.
+  BOOL ok = FALSE;
+  for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
+    if (attempt > 0) {
+      if (GetLastError() != ERROR_INTERNAL_ERROR) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ok = CreateProcessW(Wide(program_).c_str(), command_line.data(), nullptr,
+                        nullptr, TRUE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup,
+                        &started);
+  }
   CloseIfOpen(in);
   CloseIfOpen(out);
   CloseIfOpen(err);
