@@ -1,7 +1,8 @@
 // Old encodings on Windows: the single-byte ones through tables taken from
 // glibc's iconv (single_byte_tables.inc), so that they give the same UTF-8
 // as on Linux; the East Asian ones through Windows' own code pages
-// (MultiByteToWideChar), one character at a time.
+// (MultiByteToWideChar), one character at a time, ISO-2022-JP's escapes
+// read here.
 
 #include "conversion/files/byte_decoder.h"
 
@@ -163,6 +164,94 @@ class CodePageDecoder : public ByteDecoder {
   std::string waiting_;
 };
 
+// ISO-2022-JP: escape sequences switch between ASCII, JIS X 0201 Roman and
+// JIS X 0208, whose two 7-bit bytes are EUC-JP's two bytes less their high
+// bits.
+class Iso2022JpDecoder : public ByteDecoder {
+ public:
+  void Convert(std::string_view piece, std::string* out) override {
+    std::string joined;
+    if (!waiting_.empty()) {
+      joined = waiting_ + std::string(piece);
+      waiting_.clear();
+      piece = joined;
+    }
+    std::size_t at = 0;
+    while (at < piece.size()) {
+      std::size_t used = Step(piece.substr(at), out);
+      if (used == 0) {
+        waiting_.assign(piece.substr(at));  // cut off at the piece's end
+        return;
+      }
+      at += used;
+    }
+  }
+
+  void Finish(std::string* out) override {
+    if (!waiting_.empty()) out->append(kReplacementCharacter);
+    waiting_.clear();
+    set_ = Set::kAscii;
+  }
+
+ private:
+  enum class Set { kAscii, kRoman, kJis0208 };
+
+  // Reads what starts text into *out; the bytes used, 0 when text ends
+  // inside it.
+  std::size_t Step(std::string_view text, std::string* out) {
+    unsigned char byte = static_cast<unsigned char>(text[0]);
+    if (byte == 0x1B) return Escape(text, out);
+    if (byte >= 0x80) {
+      out->append(kReplacementCharacter);
+      return 1;
+    }
+    if (set_ != Set::kJis0208 || byte < 0x21 || byte == 0x7F) {
+      if (set_ == Set::kRoman && byte == 0x5C) {
+        AppendUtf8(0x00A5, out);
+      } else if (set_ == Set::kRoman && byte == 0x7E) {
+        AppendUtf8(0x203E, out);
+      } else {
+        out->push_back(static_cast<char>(byte));
+      }
+      return 1;
+    }
+    if (text.size() < 2) return 0;
+    const char euc[2] = {static_cast<char>(byte | 0x80),
+                         static_cast<char>(text[1] | 0x80)};
+    wchar_t wide[2];
+    int count = MultiByteToWideChar(20932, MB_ERR_INVALID_CHARS, euc, 2, wide, 2);
+    if (count <= 0) {
+      out->append(kReplacementCharacter);
+      return 1;
+    }
+    out->append(WideToUtf8(std::wstring_view(wide, static_cast<std::size_t>(count))));
+    return 2;
+  }
+
+  std::size_t Escape(std::string_view text, std::string* out) {
+    if (text.size() < 3) return 0;
+    std::string_view escape = text.substr(1, 2);
+    if (escape == "(B") {
+      set_ = Set::kAscii;
+    } else if (escape == "(J") {
+      set_ = Set::kRoman;
+    } else if (escape == "$@" || escape == "$B") {
+      set_ = Set::kJis0208;
+    } else {
+      out->append(kReplacementCharacter);
+      return 1;
+    }
+    return 3;
+  }
+
+  Set set_ = Set::kAscii;
+  std::string waiting_;
+};
+
+bool IsIso2022Jp(const std::string& encoding) {
+  return encoding == "ISO-2022-JP" || encoding == "CSISO2022JP";
+}
+
 const char16_t* SingleByteTable(const std::string& encoding) {
   for (const SingleByteLabel& label : kSingleByteLabels) {
     if (encoding == label.name) return kSingleByteTables[label.table];
@@ -186,12 +275,13 @@ std::unique_ptr<ByteDecoder> ByteDecoder::Open(const std::string& encoding) {
   if (const CodePage* code_page = FindCodePage(encoding)) {
     return std::make_unique<CodePageDecoder>(*code_page);
   }
+  if (IsIso2022Jp(encoding)) return std::make_unique<Iso2022JpDecoder>();
   return nullptr;
 }
 
 bool ByteDecoder::Knows(const std::string& encoding) {
   return SingleByteTable(encoding) != nullptr ||
-         FindCodePage(encoding) != nullptr;
+         FindCodePage(encoding) != nullptr || IsIso2022Jp(encoding);
 }
 
 }  // namespace leafwright
