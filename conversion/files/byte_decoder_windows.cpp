@@ -87,10 +87,10 @@ class SingleByteDecoder : public ByteDecoder {
   const char16_t* table_;
 };
 
-class CodePageDecoder : public ByteDecoder {
+// A decoder of characters of several bytes: a character cut off at the end
+// of a piece waits for the next piece.
+class PieceDecoder : public ByteDecoder {
  public:
-  explicit CodePageDecoder(const CodePage& code_page) : code_page_(code_page) {}
-
   void Convert(std::string_view piece, std::string* out) override {
     std::string joined;
     if (!waiting_.empty()) {
@@ -100,30 +100,50 @@ class CodePageDecoder : public ByteDecoder {
     }
     std::size_t at = 0;
     while (at < piece.size()) {
-      unsigned char first = static_cast<unsigned char>(piece[at]);
-      if (first < 0x80) {
-        out->push_back(static_cast<char>(first));
-        ++at;
-        continue;
-      }
-      std::size_t length = CharacterLength(piece.substr(at));
-      if (at + length > piece.size()) {
+      std::size_t used = Step(piece.substr(at), out);
+      if (used == 0) {
         waiting_.assign(piece.substr(at));  // cut off at the piece's end
         return;
       }
-      if (!AppendCharacter(piece.substr(at, length), out)) {
-        // A sequence the encoding cannot map: U+FFFD, and on after its
-        // first byte.
-        out->append(kReplacementCharacter);
-        length = 1;
-      }
-      at += length;
+      at += used;
     }
   }
 
   void Finish(std::string* out) override {
     if (!waiting_.empty()) out->append(kReplacementCharacter);
     waiting_.clear();
+    Restart();
+  }
+
+ protected:
+  // Reads the character that starts text into *out (U+FFFD for one that
+  // cannot be mapped); the bytes used, or 0 when text ends inside it.
+  virtual std::size_t Step(std::string_view text, std::string* out) = 0;
+  // Forgets any state of the text read so far.
+  virtual void Restart() {}
+
+ private:
+  std::string waiting_;
+};
+
+class CodePageDecoder : public PieceDecoder {
+ public:
+  explicit CodePageDecoder(const CodePage& code_page) : code_page_(code_page) {}
+
+ protected:
+  std::size_t Step(std::string_view text, std::string* out) override {
+    unsigned char first = static_cast<unsigned char>(text[0]);
+    if (first < 0x80) {
+      out->push_back(static_cast<char>(first));
+      return 1;
+    }
+    std::size_t length = CharacterLength(text);
+    if (length > text.size()) return 0;
+    if (AppendCharacter(text.substr(0, length), out)) return length;
+    // A sequence the encoding cannot map: U+FFFD, and on after its first
+    // byte.
+    out->append(kReplacementCharacter);
+    return 1;
   }
 
  private:
@@ -161,44 +181,16 @@ class CodePageDecoder : public ByteDecoder {
   }
 
   const CodePage& code_page_;
-  std::string waiting_;
 };
 
 // ISO-2022-JP: escape sequences switch between ASCII, JIS X 0201 Roman and
 // JIS X 0208, whose two 7-bit bytes are EUC-JP's two bytes less their high
 // bits.
-class Iso2022JpDecoder : public ByteDecoder {
- public:
-  void Convert(std::string_view piece, std::string* out) override {
-    std::string joined;
-    if (!waiting_.empty()) {
-      joined = waiting_ + std::string(piece);
-      waiting_.clear();
-      piece = joined;
-    }
-    std::size_t at = 0;
-    while (at < piece.size()) {
-      std::size_t used = Step(piece.substr(at), out);
-      if (used == 0) {
-        waiting_.assign(piece.substr(at));  // cut off at the piece's end
-        return;
-      }
-      at += used;
-    }
-  }
+class Iso2022JpDecoder : public PieceDecoder {
+ protected:
+  void Restart() override { set_ = Set::kAscii; }
 
-  void Finish(std::string* out) override {
-    if (!waiting_.empty()) out->append(kReplacementCharacter);
-    waiting_.clear();
-    set_ = Set::kAscii;
-  }
-
- private:
-  enum class Set { kAscii, kRoman, kJis0208 };
-
-  // Reads what starts text into *out; the bytes used, 0 when text ends
-  // inside it.
-  std::size_t Step(std::string_view text, std::string* out) {
+  std::size_t Step(std::string_view text, std::string* out) override {
     unsigned char byte = static_cast<unsigned char>(text[0]);
     if (byte == 0x1B) return Escape(text, out);
     if (byte >= 0x80) {
@@ -228,6 +220,9 @@ class Iso2022JpDecoder : public ByteDecoder {
     return 2;
   }
 
+ private:
+  enum class Set { kAscii, kRoman, kJis0208 };
+
   std::size_t Escape(std::string_view text, std::string* out) {
     if (text.size() < 3) return 0;
     std::string_view escape = text.substr(1, 2);
@@ -245,7 +240,6 @@ class Iso2022JpDecoder : public ByteDecoder {
   }
 
   Set set_ = Set::kAscii;
-  std::string waiting_;
 };
 
 bool IsIso2022Jp(const std::string& encoding) {
