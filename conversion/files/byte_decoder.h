@@ -5,8 +5,10 @@
 // "ISO-8859-2", "KOI8-R", "CP932", "GB18030"); text_encoding.h decides which
 // name a declared label stands for.  POSIX converts with glibc's iconv, which
 // knows several hundred encodings.  Windows converts the encodings that
-// browsers read (the Encoding Standard's) with tables taken from glibc, so
-// that each gives the same UTF-8 as on POSIX; others are not known there.
+// browsers read (the Encoding Standard's): the single-byte ones with tables
+// taken from glibc, so that each gives the same UTF-8 as on POSIX, the East
+// Asian ones (Shift_JIS, EUC-JP, ISO-2022-JP, GBK and GB18030, Big5, EUC-KR)
+// with Windows' own code pages; others are not known there.
 //
 // Either way a byte or sequence that the encoding cannot map becomes U+FFFD
 // and converting goes on after it, and a sequence cut off at the end of a

@@ -1,7 +1,8 @@
 // Old encodings on Windows: the single-byte ones through tables taken from
 // glibc's iconv (single_byte_tables.inc), so that they give the same UTF-8
 // as on Linux; the East Asian ones through Windows' own code pages
-// (MultiByteToWideChar), one character at a time.
+// (MultiByteToWideChar), one character at a time, ISO-2022-JP's escapes
+// read here.
 
 #include "conversion/files/byte_decoder.h"
 
@@ -86,10 +87,10 @@ class SingleByteDecoder : public ByteDecoder {
   const char16_t* table_;
 };
 
-class CodePageDecoder : public ByteDecoder {
+// A decoder of characters of several bytes: a character cut off at the end
+// of a piece waits for the next piece.
+class PieceDecoder : public ByteDecoder {
  public:
-  explicit CodePageDecoder(const CodePage& code_page) : code_page_(code_page) {}
-
   void Convert(std::string_view piece, std::string* out) override {
     std::string joined;
     if (!waiting_.empty()) {
@@ -99,30 +100,50 @@ class CodePageDecoder : public ByteDecoder {
     }
     std::size_t at = 0;
     while (at < piece.size()) {
-      unsigned char first = static_cast<unsigned char>(piece[at]);
-      if (first < 0x80) {
-        out->push_back(static_cast<char>(first));
-        ++at;
-        continue;
-      }
-      std::size_t length = CharacterLength(piece.substr(at));
-      if (at + length > piece.size()) {
+      std::size_t used = Step(piece.substr(at), out);
+      if (used == 0) {
         waiting_.assign(piece.substr(at));  // cut off at the piece's end
         return;
       }
-      if (!AppendCharacter(piece.substr(at, length), out)) {
-        // A sequence the encoding cannot map: U+FFFD, and on after its
-        // first byte.
-        out->append(kReplacementCharacter);
-        length = 1;
-      }
-      at += length;
+      at += used;
     }
   }
 
   void Finish(std::string* out) override {
     if (!waiting_.empty()) out->append(kReplacementCharacter);
     waiting_.clear();
+    Restart();
+  }
+
+ protected:
+  // Reads the character that starts text into *out (U+FFFD for one that
+  // cannot be mapped); the bytes used, or 0 when text ends inside it.
+  virtual std::size_t Step(std::string_view text, std::string* out) = 0;
+  // Forgets any state of the text read so far.
+  virtual void Restart() {}
+
+ private:
+  std::string waiting_;
+};
+
+class CodePageDecoder : public PieceDecoder {
+ public:
+  explicit CodePageDecoder(const CodePage& code_page) : code_page_(code_page) {}
+
+ protected:
+  std::size_t Step(std::string_view text, std::string* out) override {
+    unsigned char first = static_cast<unsigned char>(text[0]);
+    if (first < 0x80) {
+      out->push_back(static_cast<char>(first));
+      return 1;
+    }
+    std::size_t length = CharacterLength(text);
+    if (length > text.size()) return 0;
+    if (AppendCharacter(text.substr(0, length), out)) return length;
+    // A sequence the encoding cannot map: U+FFFD, and on after its first
+    // byte.
+    out->append(kReplacementCharacter);
+    return 1;
   }
 
  private:
@@ -160,8 +181,70 @@ class CodePageDecoder : public ByteDecoder {
   }
 
   const CodePage& code_page_;
-  std::string waiting_;
 };
+
+// ISO-2022-JP: escape sequences switch between ASCII, JIS X 0201 Roman and
+// JIS X 0208, whose two 7-bit bytes are EUC-JP's two bytes less their high
+// bits.
+class Iso2022JpDecoder : public PieceDecoder {
+ protected:
+  void Restart() override { set_ = Set::kAscii; }
+
+  std::size_t Step(std::string_view text, std::string* out) override {
+    unsigned char byte = static_cast<unsigned char>(text[0]);
+    if (byte == 0x1B) return Escape(text, out);
+    if (byte >= 0x80) {
+      out->append(kReplacementCharacter);
+      return 1;
+    }
+    if (set_ != Set::kJis0208 || byte < 0x21 || byte == 0x7F) {
+      if (set_ == Set::kRoman && byte == 0x5C) {
+        AppendUtf8(0x00A5, out);
+      } else if (set_ == Set::kRoman && byte == 0x7E) {
+        AppendUtf8(0x203E, out);
+      } else {
+        out->push_back(static_cast<char>(byte));
+      }
+      return 1;
+    }
+    if (text.size() < 2) return 0;
+    const char euc[2] = {static_cast<char>(byte | 0x80),
+                         static_cast<char>(text[1] | 0x80)};
+    wchar_t wide[2];
+    int count = MultiByteToWideChar(20932, MB_ERR_INVALID_CHARS, euc, 2, wide, 2);
+    if (count <= 0) {
+      out->append(kReplacementCharacter);
+      return 1;
+    }
+    out->append(WideToUtf8(std::wstring_view(wide, static_cast<std::size_t>(count))));
+    return 2;
+  }
+
+ private:
+  enum class Set { kAscii, kRoman, kJis0208 };
+
+  std::size_t Escape(std::string_view text, std::string* out) {
+    if (text.size() < 3) return 0;
+    std::string_view escape = text.substr(1, 2);
+    if (escape == "(B") {
+      set_ = Set::kAscii;
+    } else if (escape == "(J") {
+      set_ = Set::kRoman;
+    } else if (escape == "$@" || escape == "$B") {
+      set_ = Set::kJis0208;
+    } else {
+      out->append(kReplacementCharacter);
+      return 1;
+    }
+    return 3;
+  }
+
+  Set set_ = Set::kAscii;
+};
+
+bool IsIso2022Jp(const std::string& encoding) {
+  return encoding == "ISO-2022-JP" || encoding == "CSISO2022JP";
+}
 
 const char16_t* SingleByteTable(const std::string& encoding) {
   for (const SingleByteLabel& label : kSingleByteLabels) {
@@ -186,12 +269,13 @@ std::unique_ptr<ByteDecoder> ByteDecoder::Open(const std::string& encoding) {
   if (const CodePage* code_page = FindCodePage(encoding)) {
     return std::make_unique<CodePageDecoder>(*code_page);
   }
+  if (IsIso2022Jp(encoding)) return std::make_unique<Iso2022JpDecoder>();
   return nullptr;
 }
 
 bool ByteDecoder::Knows(const std::string& encoding) {
   return SingleByteTable(encoding) != nullptr ||
-         FindCodePage(encoding) != nullptr;
+         FindCodePage(encoding) != nullptr || IsIso2022Jp(encoding);
 }
 
 }  // namespace leafwright
