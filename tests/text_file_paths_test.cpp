@@ -48,7 +48,10 @@ TEST(TextFilePathsTest, LongNonAsciiPathsAreWrittenReplacedAndRead) {
   TextFile replacement(path);
   ASSERT_EQ(0, replacement.OpenReplace());
   replacement.WriteText("second");
-  EXPECT_EQ("first", ReadAllBytes(path));
+  // On Windows the old output is held with no sharing until it is replaced.
+  if (!OnWindows()) {
+    EXPECT_EQ("first", ReadAllBytes(path));
+  }
   replacement.CloseText();
   EXPECT_EQ("second", ReadAllBytes(path));
 }
