@@ -16,20 +16,24 @@
 // 1 wrong format, 2 a fatal stop or a file failure, 64 bad usage.
 
 #include <getopt.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <iostream>
 #include <string>
+#include <vector>
 
 #include "conversion/book/book_metadata.h"
 #include "conversion/driver.h"
+#include "conversion/files/console.h"
+#include "conversion/files/file_system.h"
 #include "conversion/files/interrupt_cleanup.h"
+#include "conversion/files/path_rules.h"
 #include "conversion/files/report.h"
 #include "conversion/files/temporary_output.h"
 #include "conversion/files/text_file.h"
 
 namespace {
+
+using leafwright::ConsoleStream;
+using leafwright::WriteToConsole;
 
 constexpr int kExitSuccess = 0;
 constexpr int kExitWrongFormat = 1;
@@ -78,17 +82,18 @@ class StreamReporter : public leafwright::Reporter {
   void ReportSuccess(const std::string& output_file_name,
                      const std::string& reason) override {
     ClearProgress();
-    std::cout << leafwright::WithReason(
-                     leafwright::SuccessMessage(output_file_name), reason)
-              << std::endl;
+    WriteToConsole(ConsoleStream::kOutput,
+                   leafwright::WithReason(
+                       leafwright::SuccessMessage(output_file_name), reason) +
+                       "\n");
   }
   void ReportMessage(const std::string& text) override {
     ClearProgress();
-    std::cerr << text << std::endl;
+    WriteToConsole(ConsoleStream::kError, text + "\n");
   }
   void FatalStop(const std::string& text) override {
     ClearProgress();
-    std::cerr << text << std::endl;
+    WriteToConsole(ConsoleStream::kError, text + "\n");
   }
   void Progress(std::size_t done, std::size_t total,
                 std::uint64_t bytes) override {
@@ -97,14 +102,14 @@ class StreamReporter : public leafwright::Reporter {
     line += total > 0 ? " of " + std::to_string(total) + " documents"
                       : (done == 1 ? " page" : " pages");
     line += ", " + std::to_string(bytes / 1024) + " KB written";
-    std::cerr << "\r" << line << "\x1b[K" << std::flush;
+    WriteToConsole(ConsoleStream::kError, "\r" + line + "\x1b[K");
     progress_shown_ = true;
   }
 
  private:
   void ClearProgress() {
     if (!progress_shown_) return;
-    std::cerr << "\r\x1b[K" << std::flush;
+    WriteToConsole(ConsoleStream::kError, "\r\x1b[K");
     progress_shown_ = false;
   }
 
@@ -113,14 +118,14 @@ class StreamReporter : public leafwright::Reporter {
 };
 
 std::string MakeAbsolute(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  std::string folder(4096, '\0');
-  while (getcwd(folder.data(), folder.size()) == nullptr) {
-    if (folder.size() > (1u << 20)) return path;
-    folder.resize(folder.size() * 2);
+  if (leafwright::IsAbsolutePath(path)) return path;
+  std::string folder;
+  if (!leafwright::Files().CurrentFolder(&folder).ok() || folder.empty()) {
+    return path;
   }
-  folder.resize(folder.find('\0'));
-  if (folder != "/") folder += '/';
+  if (!leafwright::IsPathSeparator(folder.back())) {
+    folder += leafwright::PreferredSeparator();
+  }
   return folder + path;
 }
 
@@ -137,13 +142,21 @@ int ExitStatusOf(leafwright::ConversionOutcome outcome) {
 }
 
 int UsageError() {
-  std::cerr << kUsage << std::endl;
+  WriteToConsole(ConsoleStream::kError, std::string(kUsage) + "\n");
   return kExitUsage;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int leafwright::ProgramMain(std::vector<std::string> arguments) {
+  // The arguments (UTF-8) as getopt_long takes them.
+  std::vector<char*> argument_pointers;
+  for (std::string& argument : arguments) {
+    argument_pointers.push_back(argument.data());
+  }
+  argument_pointers.push_back(nullptr);
+  const int argc = static_cast<int>(arguments.size());
+  char** argv = argument_pointers.data();
   // An interrupted conversion leaves no temporary file behind.
   leafwright::InstallInterruptCleanup();
 #ifdef LEAFWRIGHT_NAMED_TEMPORARIES_ONLY
@@ -182,17 +195,20 @@ int main(int argc, char** argv) {
         request.save_dialog_file_name = optarg;
         break;
       case 'h':
-        std::cout << kUsage << "\n\n" << kHelp;
+        WriteToConsole(ConsoleStream::kOutput,
+                       std::string(kUsage) + "\n\n" + kHelp);
         return kExitSuccess;
       case kCompleteOption:
         request.complete = true;
         break;
       case kVersionOption:
-        std::cout << "leafwright-convert " << LEAFWRIGHT_VERSION << std::endl;
+        WriteToConsole(ConsoleStream::kOutput,
+                       "leafwright-convert " LEAFWRIGHT_VERSION "\n");
         return kExitSuccess;
       default:
-        std::cerr << "leafwright-convert: unknown option or missing value: "
-                  << argv[optind - 1] << std::endl;
+        WriteToConsole(ConsoleStream::kError,
+                       "leafwright-convert: unknown option or missing value: " +
+                           std::string(argv[optind - 1]) + "\n");
         return UsageError();
     }
   }
@@ -205,11 +221,12 @@ int main(int argc, char** argv) {
     if (!title_given) request.title = book.title;
   }
 
-  StreamReporter reporter(isatty(STDERR_FILENO) == 1);
+  StreamReporter reporter(leafwright::StandardErrorIsTerminal());
   try {
     return ExitStatusOf(leafwright::ConvertBook(request, reporter));
   } catch (const leafwright::EInOutError& error) {
-    std::cerr << leafwright::ErrorBoxText(error.what()) << std::endl;
+    WriteToConsole(ConsoleStream::kError,
+                   leafwright::ErrorBoxText(error.what()) + "\n");
     return kExitFailure;
   }
 }

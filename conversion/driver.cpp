@@ -1,14 +1,14 @@
 #include "conversion/driver.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 
-#include "conversion/complete/complete_package.h"
 #include "conversion/complete/chm.h"
+#include "conversion/complete/complete_package.h"
 #include "conversion/complete/complete_page_chain.h"
 #include "conversion/complete/epub.h"
 #include "conversion/complete/manual.h"
+#include "conversion/files/file_system.h"
+#include "conversion/files/path_rules.h"
 #include "conversion/files/text_file.h"
 #include "conversion/plain/package.h"
 #include "conversion/plain/book_frame.h"
@@ -26,18 +26,17 @@ const char kUnknownKindReason[] =
 const char kOwnFileReason[] = "the output is the book's own file";
 
 bool SameFile(const std::string& a, const std::string& b) {
-  struct stat first;
-  struct stat second;
-  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  FileInfo first;
+  FileInfo second;
+  return Files().Inspect(a, &first).ok() && Files().Inspect(b, &second).ok() &&
+         first.SameFileAs(second);
 }
 
-// A text as a part of a file name in the book's folder: '/' becomes '-',
-// and "." or ".." is no part at all.
+// A text as a part of a file name in the book's folder: what cannot stand in
+// a file name ('/', and on Windows also < > : " \ | ? * and control
+// characters) becomes '-', and "." or ".." is no part at all.
 std::string NamePart(std::string text) {
-  for (char& c : text) {
-    if (c == '/') c = '-';
-  }
+  text = WithoutForbiddenCharacters(std::move(text));
   return text == "." || text == ".." ? std::string() : text;
 }
 
@@ -53,7 +52,7 @@ std::string CutToBytes(std::string text, std::size_t limit) {
 }
 
 std::string LastComponent(const std::string& path) {
-  return path.substr(path.rfind('/') + 1);
+  return path.substr(LastComponentStart(path));
 }
 
 // The reason why the output cannot be created.
@@ -66,10 +65,11 @@ std::string CreateFailureReason(const TextFile& output,
 // An input whose kind is not known is not opened; it must exist, though, or
 // it is a file that cannot be opened.
 void RequireExisting(const std::string& input_file_name) {
-  struct stat st;
-  if (stat(input_file_name.c_str(), &st) != 0) {
+  FileInfo info;
+  FileStatus status = Files().Inspect(input_file_name, &info);
+  if (!status.ok()) {
     RaiseFatalStop("Fatal error! Unable to open file: " + input_file_name,
-                   SystemErrorText(errno));
+                   status.reason);
   }
 }
 
@@ -135,10 +135,11 @@ ConversionOutcome RunConversion(const ConversionRequest& request,
 }  // namespace
 
 std::string WhyNotABook(const std::string& input_file_name) {
-  struct stat st;
-  if (stat(input_file_name.c_str(), &st) != 0) return SystemErrorText(errno);
-  if (S_ISDIR(st.st_mode)) return SystemErrorText(EISDIR);
-  if (!S_ISREG(st.st_mode)) return kNotARegularFileReason;
+  FileInfo info;
+  FileStatus status = Files().Inspect(input_file_name, &info);
+  if (!status.ok()) return status.reason;
+  if (info.folder) return SystemErrorText(EISDIR);
+  if (!info.regular) return kNotARegularFileReason;
   if (ChooseBookKind(input_file_name) == BookKind::kUnknown) {
     return kUnknownKindReason;
   }
@@ -189,8 +190,9 @@ std::string DefaultOutputName(const std::string& author,
   if (!stem.empty() && !title_part.empty()) stem += " - ";
   stem += title_part;
   if (stem.empty()) stem = "book";
-  return CutToBytes(stem, kLongestFileName - kOutputExtension.size()) +
-         kOutputExtension;
+  return HoldableFileName(
+      CutToBytes(stem, kLongestFileName - kOutputExtension.size()) +
+      kOutputExtension);
 }
 
 std::string OutputFileName(const ConversionRequest& request) {

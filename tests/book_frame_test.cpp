@@ -43,7 +43,12 @@ TEST(BookHeaderTest, TheTextsAreEscapedInTheTitleRowAndTheHeadings) {
 }
 
 TEST(BookHeaderTest, TheDefaultOutputNameKeepsTheTextsAsTyped) {
+#ifdef _WIN32
+  // but for the characters that no Windows name may hold
+  EXPECT_EQ(DefaultOutputName("Q&A <Why>", "\"T\""), "Q&A -Why- - -T-.html");
+#else
   EXPECT_EQ(DefaultOutputName("Q&A <Why>", "\"T\""), "Q&A <Why> - \"T\".html");
+#endif
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "conversion/book/book_metadata.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <string>
 
@@ -88,7 +90,9 @@ TEST(ReadBookMetadataTest, OtherInputsNameNothing) {
 TEST(ReadBookMetadataTest, APackageThatCannotBeReadNamesNothingAndNeverThrows) {
   TempDir dir;
   WriteBytes(dir / "folder.opf/x", "");
+#ifndef _WIN32  // no /proc on Windows: memory.opf is then a missing file
   ASSERT_EQ(symlink("/proc/self/mem", (dir / "memory.opf").c_str()), 0);
+#endif
   WriteBytes(dir / "huge.opf",
              kPackage + std::string(16 << 20, ' ') + "\n");
   ExpectEmpty(ReadBookMetadata(dir / "missing.opf"));

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstddef>
 #include <ostream>
@@ -599,6 +601,9 @@ TEST_F(PackageFailureTest, DocumentThatIsAFolderCannotBeOpened) {
 // A read that fails inside a document leaves the conversion as a file
 // failure; nothing of it is left behind either.
 TEST_F(PackageFailureTest, ReadFailureLeavesNothingBehind) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a file that fails inside a read needs /proc/self/mem";
+#else
   WriteBytes(dir_ / kOutputName, "the earlier book");
   // A regular file that cannot be read from its start.
   ASSERT_EQ(0, symlink("/proc/self/mem", (dir_ / "mem.html").c_str()));
@@ -611,6 +616,7 @@ TEST_F(PackageFailureTest, ReadFailureLeavesNothingBehind) {
   }
   EXPECT_EQ(ReadBytes(dir_ / kOutputName), "the earlier book");
   ExpectFolderUnchanged();
+#endif
 }
 
 // The name "tmp.lfw" is an output name like any other.
@@ -685,6 +691,9 @@ TEST(PackageCommandLineTest, JoinedBookExitsWithStatusZero) {
 // the package.  Root may write into any folder, so a watch on the folder
 // shows that nothing was created, changed or removed there even for a moment.
 TEST(PackageCommandLineTest, ReadOnlyBookFolderWithTheOutputElsewhere) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a read-only folder and its watch need POSIX permission bits and inotify";
+#else
   TempDir dir;
   TempDir elsewhere;
   WriteDocuments(dir);
@@ -716,14 +725,20 @@ TEST(PackageCommandLineTest, ReadOnlyBookFolderWithTheOutputElsewhere) {
   EXPECT_TRUE(SameBytes(PackageHeader("", "T") +
                             "TWO\nONE\n\n\n</body>\n</html>",
                         ReadBytes(elsewhere / "book.html")));
+#endif
 }
 
-// Inside the book the texts are escaped; the default name keeps them typed.
+// Inside the book the texts are escaped; the default name keeps them typed
+// (on Windows but for the characters that no Windows name may hold).
 TEST(PackageCommandLineTest, AuthorAndTitleAreEscapedInsideTheBookOnly) {
   TempDir dir;
   WriteDocuments(dir);
   WriteBytes(dir / "CONTENT.OPF", kMinifiedPackage);
+#ifdef _WIN32
+  const std::string output = dir / "Q&A -Why- - -Tom- & Jerry.html";
+#else
   const std::string output = dir / "Q&A <Why> - \"Tom\" & Jerry.html";
+#endif
   ProgramResult result =
       RunProgram({ConvertToolPath(), "-a", "Q&A <Why>", "-t",
                   "\"Tom\" & Jerry", dir / "CONTENT.OPF"});

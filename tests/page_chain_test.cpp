@@ -10,7 +10,9 @@
 #include "conversion/plain/page_chain.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -400,6 +402,9 @@ TEST_F(PageChainTest, LooksAtThePagesFirstLinesToo) {
 }
 
 TEST_F(PageChainTest, FollowsALinkNameWithCrAndLfInIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no Windows file name holds a CR or an LF";
+#endif
   Pages pages = {{"cover.html", Page("next\r\npage.html", TextCell("A."))},
                  {"next\r\npage.html", Page("", TextCell("B."))}};
   ExpectJoined(pages, Book(TextOut("A.") + TextOut("B.")));
@@ -771,7 +776,11 @@ TEST_P(PageChainCycleTest, TakesEveryPageOnce) {
   const CycleCase& c = GetParam();
   std::vector<std::string> more_files = {"book.html"};
   if (!c.alias.empty()) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a symbolic link to the cover needs POSIX";
+#else
     ASSERT_EQ(0, symlink("cover.html", (dir_ / c.alias).c_str()));
+#endif
     more_files.push_back(c.alias);
   }
   ProgramResult result = RunTool(c.pages);

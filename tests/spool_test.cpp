@@ -60,12 +60,18 @@ TEST(SpoolTest, ReadExactlyAndReadAtEndWhereTheBytesEnd) {
   EXPECT_FALSE(spool.ReadAt(69999, last.data(), last.size()));
 }
 
-TEST(SpoolTest, ItsReopenPathReadsWhatWasWritten) {
+TEST(SpoolTest, WhatItsWriterHandleWritesIsReadBack) {
   TempDir dir;
   Spool spool(dir.path());
-  spool.Write("spooled bytes");
+  FileHandle writer = kNoFile;
+  ASSERT_TRUE(spool.OpenWriter(&writer).ok());
+  const std::string bytes = "spooled bytes";
+  ASSERT_TRUE(Files().Write(writer, bytes.data(), bytes.size()).ok());
+  ASSERT_TRUE(Files().Close(writer).ok());
   spool.Rewind();
-  EXPECT_EQ("spooled bytes", testing::ReadBytes(spool.ReopenPath()));
+  std::string back(bytes.size(), '\0');
+  ASSERT_TRUE(spool.ReadExactly(back.data(), back.size()));
+  EXPECT_EQ(bytes, back);
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ class TempDir {
 
 // Writes bytes to path (creating or emptying it); creates missing folders.
 void WriteBytes(const std::string& path, const std::string& bytes);
+// Creates the folders above path that are missing.
+void MakeParentFolders(const std::string& path);
 // The whole content of path; fails the test if it cannot be read.
 std::string ReadBytes(const std::string& path);
 
@@ -100,6 +102,10 @@ class RunningProgram {
   TempDir streams_;
   pid_t pid_ = -1;
   int input_pipe_ = -1;  // the writing end, for StandardInput::kOpenPipe
+#ifdef _WIN32
+  void* process_ = nullptr;     // the program's process handle
+  void* input_handle_ = nullptr;  // the pipe's writing end
+#endif
   int status_ = 0;
   bool ended_ = false;
   long peak_memory_kb_ = 0;

@@ -8,6 +8,9 @@
 #   conversion/ (the driver)  everything
 # plain/ and complete/ are side by side: neither includes the other.  A
 # sub-folder (complete/html/, complete/css/) is part of its folder's layer.
+# Only files/ calls the system: a system header (unistd.h, fcntl.h, sys/...,
+# windows.h, iconv.h, ...) included anywhere else in the library, or in the
+# command line's leafwright_convert.cpp, fails too.
 # Usage: check_layers.sh [SOURCE_DIR]
 cd "${1:-$(dirname "$0")/..}" || exit 2
 
@@ -23,7 +26,38 @@ allowed() {  # allowed LAYER INCLUDED_PATH
   return 1
 }
 
+# The headers of the C and C++ standard libraries (but for signals) and of
+# the libraries made for a job (expat, libzip, gumbo, chmlib) are fine anywhere; so
+# is getopt.h, which both the C library and mingw-w64 have, for the command
+# line's options.
+is_system_header() {  # is_system_header HEADER
+  case "$1" in
+    csignal | signal.h) return 0 ;;
+    assert.h | ctype.h | float.h | inttypes.h | limits.h | math.h | \
+      stdarg.h | stddef.h | stdint.h | stdio.h | stdlib.h | string.h | \
+      wchar.h | wctype.h) return 1 ;;
+    getopt.h) return 1 ;;
+    expat.h | zip.h | gumbo.h | chm_lib.h) return 1 ;;
+    *.h) return 0 ;;
+  esac
+  return 1
+}
+
 status=0
+for file in $(find conversion -type f \( -name '*.h' -o -name '*.cpp' \) | sort) leafwright_convert.cpp; do
+  [ -f "$file" ] || continue
+  case "$file" in conversion/files/*) continue ;; esac
+  grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*<' "$file" |
+    sed 's/^\([0-9]*\):.*<\(.*\)>.*/\1 \2/' > "${TMPDIR:-/tmp}/headers.$$"
+  while read -r line header; do
+    if is_system_header "$header"; then
+      echo "$file:$line: includes <$header>: only conversion/files/ calls the system"
+      status=1
+    fi
+  done < "${TMPDIR:-/tmp}/headers.$$"
+  rm -f "${TMPDIR:-/tmp}/headers.$$"
+done
+
 for file in $(find conversion -type f \( -name '*.h' -o -name '*.cpp' \) | sort); do
   case "$file" in
     conversion/*/*) layer=$(echo "$file" | cut -d/ -f2) ;;
@@ -47,5 +81,6 @@ for file in $(find conversion -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
   done < "${TMPDIR:-/tmp}/layers.$$"
   rm -f "${TMPDIR:-/tmp}/layers.$$"
 done
-[ "$status" -eq 0 ] && echo "layers: every include runs downwards"
+[ "$status" -eq 0 ] &&
+  echo "layers: every include runs downwards, and only files/ calls the system"
 exit "$status"

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "conversion/files/path_rules.h"
+
 namespace leafwright {
 namespace {
 
@@ -27,7 +29,7 @@ std::string AsciiLowerCase(std::string text) {
 // True when the file of a lower-case path has a name before one of the
 // endings of an HTML page.
 bool IsManualPageName(const std::string& lower) {
-  std::string file = lower.substr(lower.rfind('/') + 1);
+  std::string file = lower.substr(LastComponentStart(lower));
   for (const char* ending : {".html", ".htm", ".xhtml", ".xht"}) {
     if (file.size() > std::strlen(ending) && Ends(file, ending)) return true;
   }
@@ -52,9 +54,7 @@ BookKind ChooseBookKind(const std::string& input_file_name) {
 }
 
 std::string BookFolder(const std::string& input_file_name) {
-  std::size_t slash = input_file_name.rfind('/');
-  return slash == std::string::npos ? std::string()
-                                    : input_file_name.substr(0, slash + 1);
+  return input_file_name.substr(0, LastComponentStart(input_file_name));
 }
 
 }  // namespace leafwright

@@ -18,7 +18,8 @@ enum class BookKind { kPageChain, kPackage, kEpub, kChm, kManual, kUnknown };
 // "cover.html", is an HTML manual that starts at that page.
 BookKind ChooseBookKind(const std::string& input_file_name);
 
-// InputFileName up to and including its last '/'; empty when it holds none.
+// InputFileName up to and including its last separator ('/', and on Windows
+// '\' too); empty when it holds none.
 std::string BookFolder(const std::string& input_file_name);
 
 }  // namespace leafwright

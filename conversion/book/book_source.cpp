@@ -1,20 +1,14 @@
 #include "conversion/book/book_source.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "conversion/book/epub_container.h"
-#include "conversion/files/text_file.h"
 #include "conversion/book/url_escapes.h"
+#include "conversion/files/file_system.h"
+#include "conversion/files/path_rules.h"
+#include "conversion/files/text_file.h"
 
 namespace leafwright {
 namespace {
@@ -85,22 +79,9 @@ std::string FolderOfName(std::string_view name) {
                                          : std::string(name.substr(0, slash + 1));
 }
 
-// The failure code of an open that failed: a missing folder on the way is 3.
-int OpenFailure(int error_number, const std::string& path) {
-  if (error_number == ENOENT) {
-    std::string folder = FolderOfName(path);
-    struct stat st;
-    if (!folder.empty() &&
-        (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
-      return 3;
-    }
-  }
-  return FailureCodeFromErrno(error_number);
-}
-
-// Reads fd to its end into *bytes, expecting about `expected` bytes; a file
-// that grows past kMaxBookFileSize while it is read is refused with 5.
-int ReadToEnd(int fd, std::size_t expected, std::string* bytes) {
+// Reads file to its end into *bytes, expecting about `expected` bytes; a
+// file that grows past kMaxBookFileSize while it is read is refused with 5.
+int ReadToEnd(FileHandle file, std::size_t expected, std::string* bytes) {
   bytes->resize(expected + 1);
   std::size_t filled = 0;
   while (true) {
@@ -108,11 +89,12 @@ int ReadToEnd(int fd, std::size_t expected, std::string* bytes) {
       if (filled > kMaxBookFileSize) return 5;
       bytes->resize(std::min(filled * 2, kMaxBookFileSize + 1));
     }
-    ssize_t count = read(fd, bytes->data() + filled, bytes->size() - filled);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return FailureCodeFromErrno(errno);
+    std::size_t count = 0;
+    FileStatus status = Files().Read(file, bytes->data() + filled,
+                                     bytes->size() - filled, &count);
+    if (!status.ok()) return status.code;
     if (count == 0) break;
-    filled += static_cast<std::size_t>(count);
+    filled += count;
   }
   bytes->resize(filled);
   return 0;
@@ -120,34 +102,38 @@ int ReadToEnd(int fd, std::size_t expected, std::string* bytes) {
 
 // The path with every symbolic link resolved; empty when it cannot be.
 std::string RealPath(const std::string& path) {
-  char* real = realpath(path.c_str(), nullptr);
-  if (real == nullptr) return std::string();
-  std::string resolved(real);
-  std::free(real);
-  return resolved;
+  std::string real;
+  if (!Files().RealPath(path, &real).ok()) return std::string();
+  return real;
 }
 
-// The real path of the file open at fd (the path it was opened by, as a
-// fallback where /proc is not mounted).  Asking about the open file, not the
-// name, leaves no time for the name to be changed in between.
-std::string RealPathOfOpenFile(int fd, const std::string& path) {
-  char link[64];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  std::string target(kLongestBookName + 1, '\0');
-  ssize_t size = readlink(link, target.data(), target.size());
-  if (size < 0) return RealPath(path);
-  if (size == 0 || static_cast<std::size_t>(size) >= target.size()) {
-    return std::string();
-  }
-  target.resize(static_cast<std::size_t>(size));
-  return target;
-}
-
-// True when the file open at fd lies below real_root (which ends in '/').
-bool OpenedInside(int fd, const std::string& path,
+// True when the file open as file lies below real_root (which ends in a
+// separator).  Asking about the open file, not the name, leaves no time for
+// the name to be changed in between.
+bool OpenedInside(FileHandle file, const std::string& path,
                   const std::string& real_root) {
-  std::string real = RealPathOfOpenFile(fd, path);
-  return !real.empty() && real.compare(0, real_root.size(), real_root) == 0;
+  std::string real;
+  if (!Files().RealPathOfOpenFile(file, path, &real).ok()) return false;
+  const std::string root_key = FileNameKey(real_root);
+  return !real.empty() &&
+         FileNameKey(real).compare(0, root_key.size(), root_key) == 0;
+}
+
+// The status of reading the open file whole, checked first: 5 for a file
+// larger than kMaxBookFileSize or outside real_root, 32 when the file is
+// open for writing elsewhere.
+int ReadOpenFile(FileHandle file, const std::string& path, std::string* bytes,
+                 const std::string& real_root) {
+  FileInfo info;
+  FileStatus status = Files().Describe(file, &info);
+  if (!status.ok()) return status.code;
+  if (!info.regular || info.size > kMaxBookFileSize ||
+      (!real_root.empty() && !OpenedInside(file, path, real_root))) {
+    return 5;
+  }
+  status = Files().LockShared(file);
+  if (!status.ok()) return status.code;
+  return ReadToEnd(file, static_cast<std::size_t>(info.size), bytes);
 }
 
 }  // namespace
@@ -158,7 +144,7 @@ FolderBookSource::FolderBookSource(std::string root) : root_(std::move(root)) {
   real_root_ = RealPath(root_.empty() ? "." : root_);
   // A root that cannot be resolved holds nothing that could be read.
   if (real_root_.empty()) real_root_ = "/nonexistent/";
-  if (real_root_.back() != '/') real_root_ += '/';
+  if (!IsPathSeparator(real_root_.back())) real_root_ += PreferredSeparator();
 }
 
 int FolderBookSource::ReadWhole(const std::string& name, std::string* bytes) {
@@ -172,23 +158,12 @@ std::string FolderBookSource::DisplayName(const std::string& name) const {
 int ReadWholeFile(const std::string& path, std::string* bytes,
                   const std::string& real_root) {
   bytes->clear();
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return OpenFailure(errno, path);
-  int status = 0;
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
-    status = FailureCodeFromErrno(errno);
-  } else if (!S_ISREG(st.st_mode) ||
-             static_cast<std::size_t>(st.st_size) > kMaxBookFileSize ||
-             (!real_root.empty() && !OpenedInside(fd, path, real_root))) {
-    status = 5;
-  } else if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
-    status = errno == EWOULDBLOCK ? kSharingConflict
-                                  : FailureCodeFromErrno(errno);
-  } else {
-    status = ReadToEnd(fd, static_cast<std::size_t>(st.st_size), bytes);
-  }
-  close(fd);
+  FileHandle file = kNoFile;
+  FileStatus opened = Files().OpenForReading(path, &file);
+  // Only regular files are read: a folder, a FIFO or a device is 5.
+  int status = opened.ok() ? ReadOpenFile(file, path, bytes, real_root)
+                           : opened.code;
+  if (file != kNoFile) Files().Close(file);
   if (status != 0) bytes->clear();
   return status;
 }

@@ -1,15 +1,13 @@
 #include "conversion/book/epub_archive.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
-#include <cerrno>
 #include <optional>
 #include <utility>
 
 #include "conversion/book/epub_container.h"
+#include "conversion/book/zip_file_source.h"
+#include "conversion/files/file_system.h"
 #include "conversion/files/text_file.h"
 
 namespace leafwright {
@@ -46,25 +44,18 @@ int EpubArchive::Open() {
   return 0;
 }
 
-// Opens path_ as a regular file and hands its descriptor to libzip.
+// Opens path_ as a regular file and hands it to libzip.
 int EpubArchive::OpenArchive() {
-  int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return FailureCodeFromErrno(errno);
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
-    int code = FailureCodeFromErrno(errno);
-    close(fd);
-    return code;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    close(fd);
-    return 5;
+  FileHandle file = kNoFile;
+  FileStatus status = Files().OpenForReading(path_, &file);
+  if (!status.ok()) {
+    if (file != kNoFile) Files().Close(file);
+    return status.code;
   }
   int error = 0;
-  archive_ = zip_fdopen(fd, 0, &error);
+  archive_ = OpenZipFromFile(file, &error);
   if (archive_ == nullptr) {
-    close(fd);
-    if (error == ZIP_ER_READ || error == ZIP_ER_MEMORY) return 1000 + EIO;
+    if (error == ZIP_ER_READ || error == ZIP_ER_MEMORY) return kDamagedMember;
     return NotAnEpub("not a zip archive");
   }
   return 0;

@@ -23,7 +23,7 @@ constexpr int kNotAnEpub = -1;
 
 // The failure code of a member whose data is damaged (a bad checksum, or
 // more or fewer bytes than the archive states).
-constexpr int kDamagedMember = 1000 + 5;  // as the file layer numbers EIO
+constexpr int kDamagedMember = 1000 + 5;  // as the file layer numbers EIO on POSIX
 
 class EpubArchive : public BookSource {
  public:

@@ -3,10 +3,9 @@
 
 #include "conversion/book/page_chain_reader.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -16,6 +15,7 @@
 
 #include "conversion/book/book_source.h"
 #include "conversion/book/text_encoding.h"
+#include "conversion/files/file_system.h"
 #include "conversion/files/report.h"
 
 namespace leafwright {
@@ -285,13 +285,13 @@ class TakenPages {
   // Counts the page at path as taken; false when it was taken already.  A
   // path that names no file counts as a new page (its open will fail).
   bool Take(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return true;
-    return taken_.insert({st.st_dev, st.st_ino}).second;
+    FileInfo info;
+    if (!Files().Inspect(path, &info).ok()) return true;
+    return taken_.insert({info.volume, info.index}).second;
   }
 
  private:
-  std::set<std::pair<dev_t, ino_t>> taken_;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> taken_;
 };
 
 // Opens the input's current page from its start; a page that cannot be

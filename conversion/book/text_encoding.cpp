@@ -1,25 +1,22 @@
-// Deciding a text's encoding and converting it to UTF-8 with iconv (see
-// text_encoding.h): labels as browsers read them, a UTF-8 check that runs
+// Deciding a text's encoding and converting it to UTF-8 with the system's
+// converter (see text_encoding.h): labels as browsers read them, a UTF-8 check that runs
 // over ASCII eight bytes at a time, and the conversion that puts U+FFFD
 // where a byte cannot be mapped.
 
 #include "conversion/book/text_encoding.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
 #include "conversion/book/encoding_declaration.h"
 #include "conversion/book/utf16.h"
+#include "conversion/files/byte_decoder.h"
 
 namespace leafwright {
 namespace {
 
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 constexpr std::string_view kUtf8Label = "UTF-8";
 constexpr char kWindows1252[] = "WINDOWS-1252";
 
@@ -71,13 +68,6 @@ bool IsPlainLabel(std::string_view label) {
          });
 }
 
-bool IconvKnows(const std::string& encoding) {
-  iconv_t descriptor = iconv_open("UTF-8", encoding.c_str());
-  if (descriptor == reinterpret_cast<iconv_t>(-1)) return false;
-  iconv_close(descriptor);
-  return true;
-}
-
 // What a declared label means; nothing when it counts as no declaration.
 std::optional<TextEncoding> EncodingOfLabel(std::string_view label) {
   std::string lower = Lowered(label);
@@ -94,7 +84,7 @@ std::optional<TextEncoding> EncodingOfLabel(std::string_view label) {
   for (char& c : encoding) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  if (!IconvKnows(encoding)) return std::nullopt;
+  if (!ByteDecoder::Knows(encoding)) return std::nullopt;
   return TextEncoding{TextEncoding::Form::kOther, encoding};
 }
 
@@ -258,60 +248,24 @@ std::string TextInUtf8(std::string bytes, TextKind kind,
 }
 
 Utf8Converter::Utf8Converter(const std::string& encoding)
-    : descriptor_(iconv_open("UTF-8", encoding.c_str())) {
-  // An encoding that iconv does not know (never one that EncodingOfLabel
-  // gives) is read as windows-1252, which glibc always has.
-  if (descriptor_ == reinterpret_cast<iconv_t>(-1)) {
-    descriptor_ = iconv_open("UTF-8", kWindows1252);
-  }
+    : decoder_(ByteDecoder::Open(encoding)) {
+  // An encoding that the system does not know (never one that
+  // EncodingOfLabel gives) is read as windows-1252, which it always has.
+  if (decoder_ == nullptr) decoder_ = ByteDecoder::Open(kWindows1252);
 }
 
-Utf8Converter::~Utf8Converter() {
-  if (descriptor_ != reinterpret_cast<iconv_t>(-1)) {
-    iconv_close(static_cast<iconv_t>(descriptor_));
-  }
-}
+Utf8Converter::~Utf8Converter() = default;
 
 void Utf8Converter::Convert(std::string_view piece, std::string* out) {
-  if (descriptor_ == reinterpret_cast<iconv_t>(-1)) {
+  if (decoder_ == nullptr) {
     out->append(piece);  // no converter at all: the bytes as they stand
     return;
   }
-  std::string joined;
-  if (!waiting_.empty()) {
-    joined = std::move(waiting_) + std::string(piece);
-    waiting_.clear();
-    piece = joined;
-  }
-  auto descriptor = static_cast<iconv_t>(descriptor_);
-  char* in = const_cast<char*>(piece.data());
-  std::size_t in_left = piece.size();
-  char buffer[1 << 14];
-  while (in_left > 0) {
-    char* converted = buffer;
-    std::size_t room = sizeof buffer;
-    std::size_t result = iconv(descriptor, &in, &in_left, &converted, &room);
-    int error = result == static_cast<std::size_t>(-1) ? errno : 0;
-    out->append(buffer, static_cast<std::size_t>(converted - buffer));
-    if (error == EINVAL) {
-      waiting_.assign(in, in_left);  // cut off at the piece's end
-      return;
-    }
-    if (error != 0 && error != E2BIG) {
-      // A byte the encoding cannot map: U+FFFD, and on after it.
-      out->append(kReplacementCharacter);
-      ++in;
-      --in_left;
-    }
-  }
+  decoder_->Convert(piece, out);
 }
 
 void Utf8Converter::Finish(std::string* out) {
-  if (!waiting_.empty()) out->append(kReplacementCharacter);
-  waiting_.clear();
-  if (descriptor_ != reinterpret_cast<iconv_t>(-1)) {
-    iconv(static_cast<iconv_t>(descriptor_), nullptr, nullptr, nullptr, nullptr);
-  }
+  if (decoder_ != nullptr) decoder_->Finish(out);
 }
 
 }  // namespace leafwright

@@ -15,10 +15,10 @@
 //
 // Labels are read as browsers read them: the latin-1 and ASCII labels mean
 // windows-1252, ISO-8859-9 windows-1254, GB2312 GB18030, EUC-KR windows-949,
-// Shift_JIS windows-31J; other labels are handed to iconv (glibc) as they
-// stand.  A label that names UTF-8, one that names UTF-16 in a text readable
-// as ASCII (which cannot be UTF-16), and one that iconv does not know count
-// as no declaration.  A text that declares nothing is UTF-8 when it is valid
+// Shift_JIS windows-31J; other labels are handed to the system's converter
+// (byte_decoder.h) as they stand.  A label that names UTF-8, one that names
+// UTF-16 in a text readable as ASCII (which cannot be UTF-16), and one that
+// the converter does not know count as no declaration.  A text that declares nothing is UTF-8 when it is valid
 // UTF-8 (copied byte for byte), else windows-1252.
 //
 // Converting: a byte or sequence that the encoding cannot map becomes U+FFFD
@@ -33,10 +33,12 @@
 #define LEAFWRIGHT_CONVERSION_BOOK_TEXT_ENCODING_H_
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "conversion/files/byte_decoder.h"
 #include "conversion/files/text_file.h"
 
 namespace leafwright {
@@ -54,7 +56,7 @@ struct TextEncoding {
     kOther,  // converted from `name`
   };
   Form form = Form::kUtf8;
-  std::string name;  // kOther: the encoding as iconv names it
+  std::string name;  // kOther: the encoding as iconv names it (ByteDecoder)
 };
 
 // What the start of a text (its first kDeclarationWindow bytes, or all of a
@@ -98,7 +100,7 @@ bool IsValidUtf8(std::string_view bytes);
 // chain).  A sequence cut at a piece's end waits for the next piece.
 class Utf8Converter {
  public:
-  // encoding: an iconv name, as TextEncoding::name gives it.
+  // encoding: a ByteDecoder name, as TextEncoding::name gives it.
   explicit Utf8Converter(const std::string& encoding);
   ~Utf8Converter();
   Utf8Converter(const Utf8Converter&) = delete;
@@ -111,8 +113,7 @@ class Utf8Converter {
   void Finish(std::string* out);
 
  private:
-  void* descriptor_;  // the iconv descriptor
-  std::string waiting_;
+  std::unique_ptr<ByteDecoder> decoder_;
 };
 
 }  // namespace leafwright

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "conversion/book/book_kind.h"
 #include "conversion/book/html_text.h"
 #include "conversion/book/text_encoding.h"
 #include "conversion/complete/book_ids.h"
@@ -32,11 +33,6 @@ bool NamedAsCover(const std::string& name) {
   return file.find("cover") != std::string::npos;
 }
 
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 class CompleteBookWriter : public SectionHooks {
  public:
   CompleteBookWriter(BookSource& source, const BookDocuments& documents,
@@ -48,10 +44,10 @@ class CompleteBookWriter : public SectionHooks {
         documents_(documents),
         book_(book),
         facts_(facts),
-        styles_(source, FolderOf(book.output_file_name), &uris_),
-        sections_(FolderOf(book.output_file_name)),
-        links_(FolderOf(book.output_file_name)),
-        classes_(FolderOf(book.output_file_name)) {
+        styles_(source, BookFolder(book.output_file_name), &uris_),
+        sections_(BookFolder(book.output_file_name)),
+        links_(BookFolder(book.output_file_name)),
+        classes_(BookFolder(book.output_file_name)) {
     for (std::size_t i = 0; i < documents.size(); ++i) {
       document_numbers_.try_emplace(source.ComparableName(documents[i]),
                                     static_cast<int>(i));

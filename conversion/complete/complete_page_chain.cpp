@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/book/book_kind.h"
 #include "conversion/book/book_source.h"
 #include "conversion/book/page_chain_reader.h"
 #include "conversion/complete/css/book_styles.h"
@@ -51,11 +52,6 @@ class PictureHooks : public SectionHooks {
   BookStyles styles_;
 };
 
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // Where the content policy goes in the joined chain's first piece: after the
 // header's "<head>" row, before any edit.
 std::size_t PolicyPlace(std::string_view piece,
@@ -73,7 +69,7 @@ class PictureCells : public PageChainCells {
  public:
   PictureCells(const BookContext& book, TextFile& output, Reporter& reporter)
       : source_(book.book_folder),
-        hooks_(source_, FolderOf(book.output_file_name)),
+        hooks_(source_, BookFolder(book.output_file_name)),
         output_(output),
         reporter_(reporter) {}
 

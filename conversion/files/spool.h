@@ -2,9 +2,9 @@
 // back once: the complete book's sections wait in one while the style sheets
 // that go before them are gathered.
 //
-// The file has no name from the start (O_TMPFILE), so nothing of it is left
-// behind however the conversion ends, and its bytes count on disk, not in
-// memory.
+// The file has no name from the start (FileSystem::CreateScratchFile), so
+// nothing of it is left behind however the conversion ends, and its bytes
+// count on disk, not in memory.
 
 #ifndef LEAFWRIGHT_CONVERSION_FILES_SPOOL_H_
 #define LEAFWRIGHT_CONVERSION_FILES_SPOOL_H_
@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "conversion/files/file_system.h"
 
 namespace leafwright {
 
@@ -28,9 +30,10 @@ class Spool {
 
   // Appends bytes.  Throws EInOutError when the disk refuses them.
   void Write(std::string_view bytes);
-  // A path under which the file can be opened again (/proc/self/fd/N), for
-  // a writer that wants a name: its bytes are then read back after Rewind.
-  std::string ReopenPath() const;
+  // Another handle of the file, open for writing at its first byte, for a
+  // writer of its own (TextFile::OpenWriteTo): its bytes are then read back
+  // after Rewind.  The handle is the caller's to close.
+  FileStatus OpenWriter(FileHandle* file);
   // How many bytes were written so far through Write.
   std::uint64_t size() const { return size_; }
 
@@ -49,7 +52,7 @@ class Spool {
  private:
   void Flush();
 
-  int fd_ = -1;
+  FileHandle file_ = kNoFile;
   std::string buffer_;
   std::size_t read_at_ = 0;  // in buffer_, while reading
   std::uint64_t size_ = 0;

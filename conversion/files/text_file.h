@@ -43,7 +43,8 @@
 // failure code) and never throw.  Every other operation throws EInOutError.
 // Failure codes follow the classic numbering: 2 file not found, 3 path not
 // found, 4 too many open files, 5 access denied, 32 in use by another open,
-// 101 disk full, 206 name too long, 1000 + errno otherwise; and the layer's own
+// 101 disk full, 206 name too long, 1000 + the system's error number
+// otherwise; and the layer's own
 // 103 (close of a file that is not open), 104 (read of a file not open for
 // reading), 105 (write to a file not open for writing).
 //
@@ -51,7 +52,7 @@
 // open gives the system's error text ("Read-only file system", "Is a
 // directory") or the layer's own ("not a regular file").
 //
-// A TextFile that is destroyed while open releases its descriptor without
+// A TextFile that is destroyed while open releases its file without
 // passing its buffered bytes to the file: that is how an abandoned conversion
 // lets go of its files.
 
@@ -65,9 +66,12 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/files/file_system.h"
 #include "conversion/files/temporary_output.h"
 
 namespace leafwright {
+
+class Spool;
 
 // The character NextChar yields at the end of a file's text.
 constexpr char kEndMarker = 26;
@@ -95,17 +99,18 @@ inline const std::string kNotARegularFileReason = "not a regular file";
 // for 32, and so on.
 std::string InOutMessage(int code);
 
-// Maps an errno value of a failed file call onto a failure code.
+// Maps a C library errno value onto a failure code.
 int FailureCodeFromErrno(int error_number);
 
-// The system's text for an errno value ("No such file or directory").
+// The C library's text for an errno value ("No such file or directory").
 std::string SystemErrorText(int error_number);
 
 // Why a file call failed with failure code `code`, for a message's second
-// line: the system's text of error_number when that is what gave the code,
-// otherwise the text that the code stands for ("Permission denied" for 5,
-// "the file is in use" for 32).
-std::string FailureReason(int code, int error_number = 0);
+// line: the system's text of system_error (errno on POSIX, GetLastError on
+// Windows) when that is what gave the code, otherwise the system's text for
+// what the code stands for ("Permission denied" for 5, "the file is in use"
+// for 32).
+std::string FailureReason(int code, int system_error = 0);
 
 // The failure that every TextFile operation other than the opens throws.
 class EInOutError : public std::runtime_error {
@@ -158,6 +163,10 @@ class TextFile {
   // a file that may not be written, ...), or kNameTaken when a file that rule
   // may not replace stands at the name.
   int OpenReplace(const ReplaceRule& rule = ReplaceRule());
+  // Opens for writing onto the spool's file, from its first byte: what is
+  // written is read back through the spool after its Rewind.  Returns as
+  // OpenWrite.
+  int OpenWriteTo(Spool& spool);
 
   // The next character, or kEndMarker at the end of the text.
   char NextChar();
@@ -201,25 +210,23 @@ class TextFile {
  private:
   enum class State { kClosed, kReading, kWriting };
 
-  int OpenCommon(State state, int (TextFile::*open)());
-  int OpenForReading();
-  int OpenForWriting();
-  int OpenForReplacing();
+  template <typename Open>
+  int OpenCommon(State state, Open open);
+  FileStatus OpenForReading();
+  FileStatus OpenForWriting();
+  FileStatus OpenForReplacing();
   void Refill();
   void Flush();
   void StartWriteback();
   void Release() noexcept;
-  // Records why the open under way fails, and returns code.
-  int Refuse(int code, std::string reason);
 
   std::string name_;
   std::string failure_reason_;
   std::uint64_t bytes_written_ = 0;
   State state_ = State::kClosed;
-  int fd_ = -1;
-  // For a replacement: the lock holder on the file being replaced (or -1 when
-  // it does not exist yet), the temporary file and the final path.
-  int target_fd_ = -1;
+  FileHandle file_ = kNoFile;
+  // For a replacement: the temporary file (which also holds the file being
+  // replaced) and the final path, as file names are compared.
   TemporaryOutput temporary_;
   std::string target_path_;
   ReplaceRule rule_;
@@ -239,6 +246,9 @@ class TextFile {
   static constexpr std::size_t kWritebackBlocks = 16;
   std::size_t blocks_since_writeback_ = 0;
 };
+
+// Every byte of the file at path, a byte 26 included.  Throws EInOutError.
+std::string ReadAllBytes(const std::string& path);
 
 // Reads the characters up to and including the next `stop` and hands those
 // before it to take, as std::string_view spans in order.  Returns true when

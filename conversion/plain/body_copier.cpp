@@ -11,17 +11,14 @@
 
 #include "conversion/plain/body_copier.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "conversion/files/report.h"
+#include "conversion/files/text_file.h"
 #include "conversion/book/text_encoding.h"
 
 namespace leafwright {
@@ -144,28 +141,6 @@ class ConvertedText {
   bool ended_ = false;
 };
 
-// Every byte of the file at path, a byte 26 included.  A failure is a file
-// failure like any other.
-std::string ReadWholeFile(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw EInOutError(FailureCodeFromErrno(errno));
-  std::string bytes;
-  char block[1 << 16];
-  for (;;) {
-    ssize_t count = read(fd, block, sizeof block);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      int error_number = errno;
-      close(fd);
-      throw EInOutError(FailureCodeFromErrno(error_number));
-    }
-    if (count == 0) break;
-    bytes.append(block, static_cast<std::size_t>(count));
-  }
-  close(fd);
-  return bytes;
-}
-
 bool IsBodyLine(const std::string& line) {
   return line.find(kBodyLineMark) != std::string::npos;
 }
@@ -270,7 +245,7 @@ void AppendDocumentBody(const std::string& path, TextFile& output) {
   } else {
     // UTF-16 is read whole (the file layer would stop it at a byte 26,
     // which it holds in many characters).
-    std::string text = TextInUtf8(ReadWholeFile(path), TextKind::kMarkup);
+    std::string text = TextInUtf8(ReadAllBytes(path), TextKind::kMarkup);
     MemoryText memory(text);
     AppendBody(memory, memory.ReadRawLine(), output);
   }

@@ -2,8 +2,6 @@
 
 #include <expat.h>
 
-#include <string.h>  // memrchr
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -38,9 +36,8 @@ bool MayHoldSelfClosedElement(std::string_view text) {
     std::size_t close = static_cast<const char*>(slash) - data;
     at = close + 1;
     if (data[close + 1] != '>') continue;
-    if (const void* open = memrchr(data + searched, '<', close - searched)) {
-      last_open = static_cast<const char*>(open) - data;
-    }
+    std::size_t open = text.substr(searched, close - searched).rfind('<');
+    if (open != std::string_view::npos) last_open = searched + open;
     searched = close;
     if (last_open == std::string_view::npos) continue;
     std::size_t end = last_open + 1;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -74,7 +75,9 @@ void InstallInterruptCleanup() {
   }
 }
 
-int RecordTemporary(int folder_fd, const char* name) noexcept {
+int RecordTemporary(FileHandle folder, FileHandle /*file*/,
+                    const char* name) noexcept {
+  const int folder_fd = static_cast<int>(folder);
   std::size_t length = std::strlen(name);
   if (length > NAME_MAX) return -1;
   for (int i = 0; i < kSlotCount; ++i) {
@@ -104,15 +107,18 @@ int RecordedTemporaryCount() noexcept {
   return count;
 }
 
+static_assert(sizeof(sigset_t) <= 128, "CleanupSignalsBlocked holds a sigset_t");
+
 CleanupSignalsBlocked::CleanupSignalsBlocked() {
   sigset_t blocked;
   sigemptyset(&blocked);
   for (int signal_number : kCleanupSignals) sigaddset(&blocked, signal_number);
-  pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
+  pthread_sigmask(SIG_BLOCK, &blocked, reinterpret_cast<sigset_t*>(previous_));
 }
 
 CleanupSignalsBlocked::~CleanupSignalsBlocked() {
-  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(previous_),
+                  nullptr);
 }
 
 }  // namespace leafwright

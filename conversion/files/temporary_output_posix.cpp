@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
+#include <string>
 
 #include "conversion/files/interrupt_cleanup.h"
 #include "conversion/files/text_file.h"
@@ -73,9 +75,22 @@ bool MeansNoUnnamedFiles(int error_number) {
          error_number == EINVAL;
 }
 
+FileStatus FromErrno(int error_number) {
+  int code = FailureCodeFromErrno(error_number);
+  return FileStatus{code, FailureReason(code, error_number)};
+}
+
+FileStatus NameTaken() { return FileStatus{kNameTaken, SystemErrorText(EEXIST)}; }
+
 FileIdentity IdentityOf(const struct stat& st) {
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
                       static_cast<std::uint64_t>(st.st_ino)};
+}
+
+mode_t NewFileMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
 }
 
 }  // namespace
@@ -92,167 +107,190 @@ bool IdentifyFile(const std::string& path, FileIdentity* identity) {
 
 void SetNamedTemporariesOnly(bool named_only) { g_named_only = named_only; }
 
-int TemporaryOutput::Create(const std::string& target, mode_t mode,
-                            int* code) {
+FileStatus TemporaryOutput::Create(const std::string& target,
+                                   unsigned permissions, FileHandle* file) {
+  *file = kNoFile;
+  FileHandle held = held_;
+  held_ = kNoFile;  // kept over the Abandon of an earlier temporary
   Abandon();
-  folder_fd_ = open(FolderOf(target).c_str(),
-                    O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (folder_fd_ < 0) {
-    *code = FailureCodeFromErrno(errno);
-    return -1;
-  }
+  held_ = held;
+  int folder = open(FolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return FromErrno(errno);
+  folder_ = folder;
+  active_ = true;
   target_ = target;
-  *code = 0;
-  int fd = g_named_only ? -1 : CreateUnnamed(code);
-  if (fd < 0 && *code == 0) fd = CreateNamed(code);
-  if (fd >= 0 && fchmod(fd, mode) != 0) {
-    *code = FailureCodeFromErrno(errno);
-    close(fd);
-    fd = -1;
+  bool created = false;
+  FileStatus status;
+  if (!g_named_only) status = CreateUnnamed(&created, file);
+  if (status.ok() && !created) status = CreateNamed(file);
+  mode_t mode = permissions == kNewFilePermissions
+                    ? NewFileMode()
+                    : static_cast<mode_t>(permissions);
+  if (status.ok() && fchmod(static_cast<int>(*file), mode) != 0) {
+    status = FromErrno(errno);
+    close(static_cast<int>(*file));
+    *file = kNoFile;
   }
-  if (fd < 0) Abandon();
-  return fd;
+  if (!status.ok()) {
+    held_ = kNoFile;
+    Abandon();
+    held_ = held;
+  }
+  return status;
 }
 
-// -1 with *code 0 when the file system has no unnamed files.
-int TemporaryOutput::CreateUnnamed(int* code) {
-  *code = 0;
-  int fd = openat(folder_fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+void TemporaryOutput::Hold(FileHandle old_file) {
+  CloseHeld();
+  held_ = old_file;
+}
+
+void TemporaryOutput::CloseHeld() noexcept {
+  if (held_ != kNoFile) close(static_cast<int>(held_));
+  held_ = kNoFile;
+}
+
+// *created stays false, with no failure, when the file system has no unnamed
+// files.
+FileStatus TemporaryOutput::CreateUnnamed(bool* created, FileHandle* file) {
+  int fd = openat(static_cast<int>(folder_), ".",
+                  O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd < 0) {
-    if (!MeansNoUnnamedFiles(errno)) *code = FailureCodeFromErrno(errno);
-    return -1;
+    if (!MeansNoUnnamedFiles(errno)) return FromErrno(errno);
+    return FileStatus{};
   }
   if (!ReachableByDescriptorPath(fd)) {
     close(fd);
-    return -1;
+    return FileStatus{};
   }
   unnamed_ = true;
-  return fd;
+  *created = true;
+  *file = fd;
+  return FileStatus{};
 }
 
-int TemporaryOutput::CreateNamed(int* code) {
+FileStatus TemporaryOutput::CreateNamed(FileHandle* file) {
   // The file is recorded before a signal can see it unrecorded.
   CleanupSignalsBlocked blocked;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = FreshHiddenName();
-    int fd = openat(folder_fd_, name.c_str(),
+    int fd = openat(static_cast<int>(folder_), name.c_str(),
                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) {
-      *code = FailureCodeFromErrno(errno);
-      return -1;
-    }
+    if (fd < 0) return FromErrno(errno);
     hidden_name_ = name;
-    slot_ = RecordTemporary(folder_fd_, name.c_str());
+    slot_ = RecordTemporary(folder_, fd, name.c_str());
     if (slot_ < 0) {
       close(fd);
-      *code = FailureCodeFromErrno(EMFILE);
-      return -1;  // Abandon removes the file
+      return FromErrno(EMFILE);  // Abandon removes the file
     }
     unnamed_ = false;
-    return fd;
+    *file = fd;
+    return FileStatus{};
   }
-  *code = FailureCodeFromErrno(EEXIST);
-  return -1;
+  return FromErrno(EEXIST);
 }
 
-int TemporaryOutput::Commit(int fd, const ReplaceRule& rule) {
-  if (fsync(fd) != 0) return FailureCodeFromErrno(errno);
+FileStatus TemporaryOutput::Commit(FileHandle file, const ReplaceRule& rule) {
+  FileStatus synced = Files().Sync(file);
+  if (!synced.ok()) return synced;
   // Between the link and the rename the file has a name that nothing would
   // remove; no cleanup signal may end the process there.
   CleanupSignalsBlocked blocked;
-  int code = 0;
+  FileStatus status;
   if (rule.kind == ReplaceRule::Kind::kAnyFile) {
-    code = ReplaceTarget(fd);
+    status = ReplaceTarget(file);
   } else {
     struct stat st;
     // The name itself: a symbolic link put there is not the file it leads
     // to.
     if (fstatat(AT_FDCWD, target_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      code = rule.Replaces(IdentityOf(st)) ? ReplaceTarget(fd) : kNameTaken;
+      status = rule.Replaces(IdentityOf(st)) ? ReplaceTarget(file) : NameTaken();
     } else if (errno == ENOENT) {
-      code = TakeFreeTarget(fd);
+      status = TakeFreeTarget(file);
     } else {
-      code = FailureCodeFromErrno(errno);
+      status = FromErrno(errno);
     }
   }
-  if (code == 0) Abandon();
-  return code;
+  if (status.ok()) Abandon();
+  return status;
 }
 
 // Renames the temporary over whatever stands at the target's name.
-int TemporaryOutput::ReplaceTarget(int fd) {
+FileStatus TemporaryOutput::ReplaceTarget(FileHandle file) {
   if (unnamed_) {
-    if (int code = LinkUnderHiddenName(fd)) return code;
+    FileStatus linked = LinkUnderHiddenName(file);
+    if (!linked.ok()) return linked;
   }
-  if (renameat(folder_fd_, hidden_name_.c_str(), AT_FDCWD, target_.c_str()) !=
-      0) {
-    int code = FailureCodeFromErrno(errno);
+  const int folder = static_cast<int>(folder_);
+  if (renameat(folder, hidden_name_.c_str(), AT_FDCWD, target_.c_str()) != 0) {
+    FileStatus status = FromErrno(errno);
     if (unnamed_) {
-      unlinkat(folder_fd_, hidden_name_.c_str(), 0);
+      unlinkat(folder, hidden_name_.c_str(), 0);
       hidden_name_.clear();
     }
-    return code;
+    return status;
   }
   hidden_name_.clear();
-  return 0;
+  return FileStatus{};
 }
 
 // Gives the temporary the target's name in one step that fails (kNameTaken)
 // when a file stands there by then.
-int TemporaryOutput::TakeFreeTarget(int fd) {
+FileStatus TemporaryOutput::TakeFreeTarget(FileHandle file) {
+  const int folder = static_cast<int>(folder_);
   if (unnamed_) {
-    if (linkat(AT_FDCWD, DescriptorPath(fd).c_str(), AT_FDCWD, target_.c_str(),
-               AT_SYMLINK_FOLLOW) == 0) {
-      return 0;
+    if (linkat(AT_FDCWD, DescriptorPath(static_cast<int>(file)).c_str(),
+               AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return FileStatus{};
     }
-    return errno == EEXIST ? kNameTaken : FailureCodeFromErrno(errno);
+    return errno == EEXIST ? NameTaken() : FromErrno(errno);
   }
-  if (renameat2(folder_fd_, hidden_name_.c_str(), AT_FDCWD, target_.c_str(),
+  if (renameat2(folder, hidden_name_.c_str(), AT_FDCWD, target_.c_str(),
                 RENAME_NOREPLACE) == 0) {
     hidden_name_.clear();
-    return 0;
+    return FileStatus{};
   }
-  if (errno == EEXIST) return kNameTaken;
+  if (errno == EEXIST) return NameTaken();
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-    return FailureCodeFromErrno(errno);
+    return FromErrno(errno);
   }
   // A file system without that rename: a second name never replaces either.
-  if (linkat(folder_fd_, hidden_name_.c_str(), AT_FDCWD, target_.c_str(), 0) ==
-      0) {
-    unlinkat(folder_fd_, hidden_name_.c_str(), 0);
+  if (linkat(folder, hidden_name_.c_str(), AT_FDCWD, target_.c_str(), 0) == 0) {
+    unlinkat(folder, hidden_name_.c_str(), 0);
     hidden_name_.clear();
-    return 0;
+    return FileStatus{};
   }
-  if (errno == EEXIST) return kNameTaken;
-  if (errno != EPERM && errno != EOPNOTSUPP) return FailureCodeFromErrno(errno);
+  if (errno == EEXIST) return NameTaken();
+  if (errno != EPERM && errno != EOPNOTSUPP) return FromErrno(errno);
   // Nor hard links (FAT): the name was free a moment ago, it is renamed.
-  return ReplaceTarget(fd);
+  return ReplaceTarget(file);
 }
 
-int TemporaryOutput::LinkUnderHiddenName(int fd) {
-  std::string from = DescriptorPath(fd);
+FileStatus TemporaryOutput::LinkUnderHiddenName(FileHandle file) {
+  std::string from = DescriptorPath(static_cast<int>(file));
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = FreshHiddenName();
-    if (linkat(AT_FDCWD, from.c_str(), folder_fd_, name.c_str(),
+    if (linkat(AT_FDCWD, from.c_str(), static_cast<int>(folder_), name.c_str(),
                AT_SYMLINK_FOLLOW) == 0) {
       hidden_name_ = name;
-      return 0;
+      return FileStatus{};
     }
-    if (errno != EEXIST) return FailureCodeFromErrno(errno);
+    if (errno != EEXIST) return FromErrno(errno);
   }
-  return FailureCodeFromErrno(EEXIST);
+  return FromErrno(EEXIST);
 }
 
 void TemporaryOutput::Abandon() noexcept {
   if (!hidden_name_.empty()) {
-    unlinkat(folder_fd_, hidden_name_.c_str(), 0);
+    unlinkat(static_cast<int>(folder_), hidden_name_.c_str(), 0);
     hidden_name_.clear();
   }
   ForgetTemporary(slot_);
   slot_ = -1;
-  if (folder_fd_ >= 0) close(folder_fd_);
-  folder_fd_ = -1;
+  CloseHeld();
+  if (folder_ != kNoFile) close(static_cast<int>(folder_));
+  folder_ = kNoFile;
+  active_ = false;
   target_.clear();
   unnamed_ = false;
 }
