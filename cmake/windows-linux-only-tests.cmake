@@ -3,6 +3,8 @@
 # test, with these reasons, in every Windows run.
 set(LEAFWRIGHT_LINUX_ONLY_TEST_REASONS
   "book_source_test: FIFOs, symlinks and truncate"
+  "chm_directory_test: its CHM books are compiled by chmcmd, a Linux program"
+  "chm_test: its CHM books are compiled by chmcmd, a Linux program, and the Windows build reads no CHM book yet"
   "complete_book_browser_test: drives Linux's Chromium, which no Windows program can start"
   "driver_test: FIFOs, /proc/self/fd and the POSIX system's own reasons"
   "epub_archive_test: FIFOs and POSIX file calls"
