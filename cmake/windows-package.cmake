@@ -1,6 +1,6 @@
 # build-win/Leafwright-VERSION-win64.zip: the Windows programs, a README for
 # Windows users and the licences of every library inside the programs.  The
-# licences of expat, libzip and gumbo come with their sources
+# licences of expat, libzip, chmlib and gumbo come with their sources
 # (tools/windows-libraries.sh); zlib's, the GCC runtime's (libstdc++ and
 # libgcc, with the GCC Runtime Library Exception) and mingw-w64's (its C
 # runtime start-up code and winpthreads) are Debian's copyright files of the
@@ -12,6 +12,7 @@ set(built_licences ${LEAFWRIGHT_WINDOWS_LIBRARIES}/licences)
 set(licences
   ${built_licences}/expat.txt
   ${built_licences}/libzip.txt
+  ${built_licences}/chmlib.txt
   ${built_licences}/gumbo.txt)
 set(debian_licences
   "libz-mingw-w64-dev zlib"
@@ -38,7 +39,8 @@ add_custom_command(OUTPUT ${LEAFWRIGHT_ZIP}
     $<TARGET_FILE:leafwright-convert>
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/zip/README.txt ${stage}/
   COMMAND ${CMAKE_COMMAND} -E copy ${built_licences}/expat.txt
-    ${built_licences}/libzip.txt ${built_licences}/gumbo.txt ${stage}/licences/
+    ${built_licences}/libzip.txt
+  ${built_licences}/chmlib.txt ${built_licences}/gumbo.txt ${stage}/licences/
   ${copy_licences}
   COMMAND ${CMAKE_COMMAND} -E copy /usr/share/common-licenses/GPL-3
     ${stage}/licences/GPL-3.txt

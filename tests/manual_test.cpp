@@ -49,7 +49,6 @@ void WriteSmallManual(const TempDir& dir) {
              "<html><head><title>Two</title><link rel=\"next\" href=\"index.html\"></head>\n<body>" +
                  kBar + "<h1 id=\"top\">Two</h1><p>Back to <a href=\"index.html\">the start</a>."
                         "</p></body></html>\n");
-  ASSERT_EQ(0, mkdir((dir / "sub").c_str(), 0755));
   WriteBytes(dir / "sub/ch3.html",
              "<html><head><title>Three</title><link rel=\"up\" href=\"../index.html\"></head>\n"
              "<body><div class=\"bar\"><a href=\"../index.html\">Home</a> <a href=\"../search.html\">"
@@ -121,8 +120,12 @@ TEST(ManualTest, ASymbolicLinkJoinsAsItsPageAndOneOutOfTheRootNotAtAll) {
              "<html><body><a href=\"a.html\">A</a> <a href=\"also-a.html\">A</a> "
              "<a href=\"secret.html\">S</a></body></html>");
   WriteBytes(dir / "a.html", "<html><body><p>A page</p></body></html>");
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need POSIX";
+#else
   ASSERT_EQ(0, symlink("a.html", (dir / "also-a.html").c_str()));
   ASSERT_EQ(0, symlink((outside / "secret.html").c_str(), (dir / "secret.html").c_str()));
+#endif
   RecordingReporter reporter;
   EXPECT_EQ(ConversionOutcome::kSucceeded,
             ConvertBook(ManualRequest(dir / "index.html", dir / "out.html"), reporter));

@@ -2,6 +2,8 @@
 # Builds the libraries of the Windows programs, as static libraries for
 # 64-bit Windows, into BUILD/libraries:
 #   expat and libzip  from Debian's source packages, with Debian's patches;
+#   chmlib            from Debian's source package, built by
+#                     cmake/chmlib (its Windows side with UTF-16 paths);
 #   gumbo             from the gumbo-parser folder of Debian's ruby-nokogiri
 #                     source package, patched by cmake/gumbo/allocator.patch;
 #   GoogleTest        from the sources that libgtest-dev installs.
@@ -30,6 +32,11 @@ libzip_sums="
 2b905c3e6277bb4ae62c4464c5c7bbbd6661715d5b3c0f94523c34df6d1f4d1e  libzip_1.7.3-1.dsc
 a60473ffdb7b4260c08bfa19c2ccea0438edac11193c3afbbb1f17fbcf6c6132  libzip_1.7.3.orig.tar.xz
 40e53fe29b6572f6a7e68d274e759487a72d44a8cb46bf4483f990b9b5683cae  libzip_1.7.3-1.debian.tar.xz"
+chmlib_version=2:0.40a-8
+chmlib_sums="
+346f00bcb22166c6ff46ebffdb1ee3e5b5943b9e928d7024aa00157fe6a99d70  chmlib_0.40a-8.dsc
+f85ae46948bac63f793066945f850c8663be1518b690a9af9e1d6ba507979064  chmlib_0.40a.orig.tar.gz
+4562bbc3e5e6bc9b922b318f2ae7b0a86e0c42a6d810c36789381f9957d19b41  chmlib_0.40a-8.debian.tar.xz"
 nokogiri_version=1.13.10+dfsg-2
 nokogiri_sums="
 fa72a6d5f543e199b0f5658694c9a3e0cc3b8f38e4fa84923e558003a809800c  ruby-nokogiri_1.13.10+dfsg-2.dsc
@@ -137,6 +144,17 @@ if ! built gumbo "$nokogiri_version"; then
   awk '/^### /{inside = /gumbo/} inside' \
     "$sources/ruby-nokogiri/LICENSE-DEPENDENCIES.md" > "$prefix/licences/gumbo.txt"
   mark_built gumbo "$nokogiri_version"
+fi
+
+if ! built chmlib "${chmlib_version#*:}"; then
+  fetch chmlib "$chmlib_version" "$chmlib_sums"
+  # The files carry the version without its epoch.
+  unpack chmlib "${chmlib_version#*:}"
+  echo "Building chmlib $chmlib_version for Windows"
+  cmake_install chmlib "$root/cmake/chmlib" \
+    -DCHMLIB_SOURCE_DIR="$sources/chmlib"
+  cp "$sources/chmlib/COPYING" "$prefix/licences/chmlib.txt"
+  mark_built chmlib "${chmlib_version#*:}"
 fi
 
 gtest_version=$(dpkg-query -W -f='${Version}' libgtest-dev 2> /dev/null || echo unknown)

@@ -1,14 +1,13 @@
 #include "conversion/book/chm_archive.h"
 
-// The Windows build has no chmlib yet (LEAFWRIGHT_WITHOUT_CHMLIB): there a
-// CHM's directory is still read and checked, and a CHM then fails to open
-// with the reason that CHM books cannot be read on Windows.
-#ifndef LEAFWRIGHT_WITHOUT_CHMLIB
 #include <chm_lib.h>
-#endif
 
 #include <cstring>
 #include <utility>
+
+#ifdef _WIN32
+#include "conversion/files/windows_text.h"
+#endif
 
 namespace leafwright {
 
@@ -24,9 +23,7 @@ ChmArchive::ChmArchive(std::string path) : path_(std::move(path)) {}
 ChmArchive::~ChmArchive() { Close(); }
 
 void ChmArchive::Close() {
-#ifndef LEAFWRIGHT_WITHOUT_CHMLIB
   if (chm_ != nullptr) chm_close(chm_);
-#endif
   chm_ = nullptr;
   names_.clear();
   entries_.clear();
@@ -40,11 +37,14 @@ int ChmArchive::Open() {
   ChmDirectory directory;
   not_a_chm_reason_ = ReadChmDirectory(file_, &directory);
   if (!not_a_chm_reason_.empty()) return kNotAChm;
-#ifdef LEAFWRIGHT_WITHOUT_CHMLIB
-  not_a_chm_reason_ = kChmNotAvailableReason;
-  return kNotAChm;
+#ifdef _WIN32
+  // chmlib's Windows side takes the path in UTF-16, and shares the file with
+  // the hold of file_.
+  std::wstring path = WindowsPath(file_.NameForReopening());
+  chm_ = chm_open(path.data());
 #else
   chm_ = chm_open(file_.NameForReopening().c_str());
+#endif
   if (chm_ == nullptr) {
     not_a_chm_reason_ = "not a CHM file";
     return kNotAChm;
@@ -59,7 +59,6 @@ int ChmArchive::Open() {
     }
   }
   return 0;
-#endif
 }
 
 const std::string* ChmArchive::StoredName(const std::string& name) const {
@@ -80,9 +79,6 @@ int ChmArchive::ReadWhole(const std::string& name, std::string* bytes) {
   const ChmEntry& entry = entries_[found->second];
   if (entry.length > kMaxBookFileSize) return 5;
   if (entry.length == 0) return 0;
-#ifdef LEAFWRIGHT_WITHOUT_CHMLIB
-  return kDamagedChmFile;  // nothing is open: Open refused the CHM
-#else
   chmUnitInfo unit;
   std::memset(&unit, 0, sizeof unit);
   unit.start = entry.start;
@@ -97,7 +93,6 @@ int ChmArchive::ReadWhole(const std::string& name, std::string* bytes) {
     return kDamagedChmFile;
   }
   return 0;
-#endif
 }
 
 std::string ChmArchive::DisplayName(const std::string& name) const {

@@ -25,11 +25,6 @@ namespace leafwright {
 // ChmArchive::Open's answer for a file that is not a CHM, or a damaged one.
 constexpr int kNotAChm = -1;
 
-// Why a CHM is refused where it cannot be read: the Windows build has no
-// chmlib yet.
-inline const std::string kChmNotAvailableReason =
-    "CHM books cannot be read on Windows yet";
-
 class ChmArchive : public BookSource {
  public:
   // path: the .chm file, as the user named it.
