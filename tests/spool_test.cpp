@@ -28,18 +28,24 @@ std::string Pattern(std::size_t size) {
 TEST(SpoolTest, BytesWrittenInPiecesOfAnySizeComeBackWhole) {
   TempDir dir;
   const std::string expected = Pattern(300000);
-  Spool spool(dir.path());
-  // small writes gathered, and writes larger than a block
-  for (std::size_t at = 0, step = 1; at < expected.size(); at += step, step = step * 3 + 1) {
-    spool.Write(std::string_view(expected).substr(at, step));
+  {
+    Spool spool(dir.path());
+    // small writes gathered, and writes larger than a block
+    for (std::size_t at = 0, step = 1; at < expected.size(); at += step, step = step * 3 + 1) {
+      spool.Write(std::string_view(expected).substr(at, step));
+    }
+    EXPECT_EQ(expected.size(), spool.size());
+#ifndef _WIN32
+    // Unnamed from the start (Windows' has a hidden name until it closes).
+    EXPECT_EQ(std::vector<std::string>{}, ListFolder(dir.path()));
+#endif
+    spool.Rewind();
+    std::string read;
+    char buffer[5000];
+    while (std::size_t count = spool.Read(buffer, sizeof buffer)) read.append(buffer, count);
+    EXPECT_TRUE(SameBytes(expected, read));
   }
-  EXPECT_EQ(expected.size(), spool.size());
   EXPECT_EQ(std::vector<std::string>{}, ListFolder(dir.path()));
-  spool.Rewind();
-  std::string read;
-  char buffer[5000];
-  while (std::size_t count = spool.Read(buffer, sizeof buffer)) read.append(buffer, count);
-  EXPECT_TRUE(SameBytes(expected, read));
 }
 
 TEST(SpoolTest, ReadExactlyAndReadAtEndWhereTheBytesEnd) {
