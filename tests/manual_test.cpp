@@ -193,6 +193,9 @@ window.addEventListener('load', function () {
 )";
 
 TEST(ManualTest, AContentsLinkLeadsToItsChapterInABrowser) {
+#ifdef _WIN32
+  GTEST_SKIP() << "drives Linux's Chromium, which no Windows program can start";
+#endif
   TempDir dir;
   WriteSmallManual(dir);
   RecordingReporter reporter;
