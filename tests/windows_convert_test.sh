@@ -1,7 +1,8 @@
 #!/bin/sh
 # leafwright-convert.exe under wine joins books to the same bytes as the
 # Linux build's leafwright-convert: the three sample books, plain and
-# complete, and two generated books of real shape (a page chain of 26 pages
+# complete, the sample manual, a CHM that chmcmd compiles, and two generated
+# books of real shape (a page chain of 26 pages
 # and a package of 40 chapters in a folder with a non-ASCII name, with
 # pictures, a style sheet, links between chapters and a chapter in
 # windows-1251).  The exit statuses must match too.
@@ -89,6 +90,31 @@ $spine  </spine>
 </package>
 EOF
 
+# A CHM in a folder with a non-ASCII name, compiled by chmcmd (Free
+# Pascal's CHM compiler) where it is installed: two pages in the order of
+# its contents, the second in windows-1251 as the CHM's Russian language
+# says.
+chm_folder="$books/Справка"
+if command -v chmcmd > /dev/null 2>&1; then
+  mkdir -p "$chm_folder/project"
+  printf '[OPTIONS]\nCompatibility=1.1 or later\nCompiled file=book.chm\nContents file=toc.hhc\nLanguage=0x419 Russian\nTitle=Help\n\n[FILES]\nch1.html\nch2.html\n' \
+    > "$chm_folder/project/book.hhp"
+  printf '<html><head><title>One</title></head><body><h1>One</h1><p>See <a href="ch2.html">two</a>.</p></body></html>\n' \
+    > "$chm_folder/project/ch1.html"
+  printf '<html><head><title>Two</title></head><body><h1>\342\344\345</h1></body></html>\n' \
+    > "$chm_folder/project/ch2.html"
+  entry() {
+    printf '<LI> <OBJECT type="text/sitemap">\n\t<param name="Name" value="%s">\n\t<param name="Local" value="%s">\n\t</OBJECT>\n' "$1" "$2"
+  }
+  { printf '<HTML><HEAD><!-- Sitemap 1.0 --></HEAD><BODY>\n<UL>\n'
+    entry One ch1.html
+    entry Two ch2.html
+    printf '</UL>\n</BODY></HTML>\n'
+  } > "$chm_folder/project/toc.hhc"
+  (cd "$chm_folder/project" && chmcmd --no-html-scan book.hhp > /dev/null 2>&1)
+  mv "$chm_folder/project/book.chm" "$chm_folder/Справка.chm" 2> /dev/null
+fi
+
 failures=0 runs=0
 # join NAME BOOK [OPTIONS...]: both programs join BOOK into NAME.html.
 join() {
@@ -126,6 +152,12 @@ join long-chain "$chain/cover.html"
 join long-chain-complete "$chain/cover.html" --complete
 join long-package "$package/Книга.opf"
 join long-package-complete "$package/Книга.opf" --complete
+join manual "$source/examples/manual/index.html"
+if [ -f "$chm_folder/Справка.chm" ]; then
+  join chm "$chm_folder/Справка.chm"
+else
+  echo "no CHM joined: chmcmd is not installed (tools/install-deps.sh installs it)"
+fi
 
 echo "$((runs - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
