@@ -28,6 +28,7 @@ constexpr int kPages = 1000;
 constexpr int kPagesPerChapter = 20;
 constexpr std::size_t kPageSize = 5000;
 
+using leafwright::bench::ProcessorSeconds;
 using leafwright::bench::SilentReporter;
 using leafwright::bench::WriteFile;
 
@@ -91,13 +92,6 @@ std::string MakeChm(const std::string& folder) {
     return std::string();
   }
   return folder + "/help.chm";
-}
-
-double ProcessorSeconds() {
-  rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
-         usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
 }
 
 int RunBenchmark(const std::string& folder) {

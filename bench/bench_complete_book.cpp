@@ -29,6 +29,7 @@ namespace {
 constexpr int kDocuments = 20000;
 constexpr std::size_t kDocumentSize = 5000;
 
+using leafwright::bench::ProcessorSeconds;
 using leafwright::bench::SilentReporter;
 using leafwright::bench::WriteFile;
 
@@ -82,14 +83,6 @@ std::string WriteBook(const std::string& folder) {
             "<manifest>\n" + manifest + "</manifest>\n<spine>\n" + spine +
                 "</spine>\n</package>\n");
   return folder + "/book.opf";
-}
-
-// The processor time of the process so far, user and system, all threads.
-double ProcessorSeconds() {
-  rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
-         usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
 }
 
 double Seconds(std::chrono::steady_clock::time_point start) {

@@ -5,6 +5,7 @@
 #define LEAFWRIGHT_BENCH_BENCH_SUPPORT_H_
 
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,14 @@ class SilentReporter : public Reporter {
   void ReportMessage(const std::string&) override {}
   void FatalStop(const std::string&) override {}
 };
+
+// The processor time of the process so far, user and system, all threads.
+inline double ProcessorSeconds() {
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
+         usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+}
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "conversion/book/html_text.h"
+
 namespace leafwright {
 namespace {
 
@@ -95,21 +97,6 @@ std::string Decoded(std::string_view value) {
     }
     AppendUtf8(*code, &out);
     at += length;
-  }
-  return out;
-}
-
-std::string Collapsed(std::string_view text) {
-  std::string out;
-  bool space = false;
-  for (char c : text) {
-    if (IsSpace(c)) {
-      space = !out.empty();
-      continue;
-    }
-    if (space) out += ' ';
-    space = false;
-    out += c;
   }
   return out;
 }
@@ -233,8 +220,8 @@ class ContentsReader {
       const std::string* value = tag.Attribute("value");
       if (name == nullptr || value == nullptr) return;
       std::string kind = Lowered(*name);
-      if (kind == "name" && entry_.name.empty()) entry_.name = Collapsed(*value);
-      if (kind == "local" && entry_.local.empty()) entry_.local = Collapsed(*value);
+      if (kind == "name" && entry_.name.empty()) entry_.name = CollapsedSpaces(*value);
+      if (kind == "local" && entry_.local.empty()) entry_.local = CollapsedSpaces(*value);
     }
   }
 

@@ -30,4 +30,19 @@ std::string QuotedAttribute(std::string_view text) {
   return "\"" + EscapeHtml(text) + "\"";
 }
 
+std::string CollapsedSpaces(std::string_view text) {
+  std::string out;
+  bool space = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r') {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out += ' ';
+    space = false;
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace leafwright

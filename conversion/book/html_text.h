@@ -17,6 +17,10 @@ std::string EscapeHtml(std::string_view text);
 // as character references.
 std::string QuotedAttribute(std::string_view text);
 
+// text with each run of HTML white space (space, tab, LF, FF, CR) one blank,
+// and none at either end: a title or a label as a browser shows it.
+std::string CollapsedSpaces(std::string_view text);
+
 }  // namespace leafwright
 
 #endif  // LEAFWRIGHT_CONVERSION_BOOK_HTML_TEXT_H_

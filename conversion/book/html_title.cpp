@@ -4,28 +4,10 @@
 
 #include <vector>
 
+#include "conversion/book/html_text.h"
+
 namespace leafwright {
 namespace {
-
-bool IsHtmlSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-// text with each run of white space one blank, and none at either end.
-std::string Collapsed(const std::string& text) {
-  std::string collapsed;
-  bool space = false;
-  for (char c : text) {
-    if (IsHtmlSpace(c)) {
-      space = true;
-      continue;
-    }
-    if (space && !collapsed.empty()) collapsed += ' ';
-    space = false;
-    collapsed += c;
-  }
-  return collapsed;
-}
 
 // The first <title> element in document order; null when there is none.
 // The tree is walked without recursion, however deep it is.
@@ -70,7 +52,7 @@ std::string HtmlTitle(std::string_view html) {
     }
   }
   gumbo_destroy_output(&kGumboDefaultOptions, output);
-  return Collapsed(text);
+  return CollapsedSpaces(text);
 }
 
 }  // namespace leafwright

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "conversion/book/book_source.h"
+#include "conversion/book/html_text.h"
 
 namespace leafwright {
 namespace {
@@ -309,21 +310,6 @@ std::optional<std::string> ManualPageName(std::string_view base,
   if (name.empty() || name.back() == '/') name += "index.html";
   if (!IsPageName(name) || name.size() >= kLongestBookName) return std::nullopt;
   return name;
-}
-
-std::string CollapsedSpaces(std::string_view text) {
-  std::string out;
-  bool space = false;
-  for (char c : text) {
-    if (IsSpace(c)) {
-      space = !out.empty();
-      continue;
-    }
-    if (space) out += ' ';
-    space = false;
-    out += c;
-  }
-  return out;
 }
 
 bool IsTextBoxType(const char* type) {

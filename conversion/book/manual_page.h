@@ -72,8 +72,6 @@ std::optional<std::string> ManualPageName(std::string_view base,
 // "_sources/...", "_modules/...", "foo_8c_source.html", "lib.rs.html").
 PageRole RoleByName(const std::string& name);
 
-// text with its white-space runs as one space and its ends trimmed.
-std::string CollapsedSpaces(std::string_view text);
 
 // True when an <input> of this type (null: none given) is a text box.
 bool IsTextBoxType(const char* type);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "conversion/book/html_text.h"
 #include "conversion/book/manual_page.h"
 
 namespace leafwright {

@@ -18,22 +18,6 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-// text with white-space runs as one space and its ends trimmed.
-std::string CollapsedSpaces(std::string_view text) {
-  std::string out;
-  bool space = false;
-  for (char c : text) {
-    if (IsSpace(c)) {
-      space = !out.empty();
-      continue;
-    }
-    if (space) out += ' ';
-    space = false;
-    out += c;
-  }
-  return out;
-}
-
 const GumboVector& ChildrenOf(const GumboNode& node) {
   return node.v.element.children;
 }
