@@ -5,10 +5,6 @@
 #include <cstring>
 #include <utility>
 
-#ifdef _WIN32
-#include "conversion/files/windows_text.h"
-#endif
-
 namespace leafwright {
 
 std::string AsciiLowered(std::string text) {
@@ -37,14 +33,10 @@ int ChmArchive::Open() {
   ChmDirectory directory;
   not_a_chm_reason_ = ReadChmDirectory(file_, &directory);
   if (!not_a_chm_reason_.empty()) return kNotAChm;
-#ifdef _WIN32
-  // chmlib's Windows side takes the path in UTF-16, and shares the file with
-  // the hold of file_.
-  std::wstring path = WindowsPath(file_.NameForReopening());
-  chm_ = chm_open(path.data());
-#else
-  chm_ = chm_open(file_.NameForReopening().c_str());
-#endif
+  // Built for Windows, chmlib takes the name in UTF-16 and as a mutable
+  // string, hence data().
+  RegularFile::SystemName name = file_.NameForReopening();
+  chm_ = chm_open(name.data());
   if (chm_ == nullptr) {
     not_a_chm_reason_ = "not a CHM file";
     return kNotAChm;

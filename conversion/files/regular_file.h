@@ -31,9 +31,17 @@ class RegularFile {
   // not hold them all or cannot be read.
   bool ReadAt(std::uint64_t offset, std::size_t count, std::string* bytes) const;
 
-  // A name under which opening gives this very file: its descriptor's name
-  // in /proc where that is mounted, else the path it was opened by.
-  std::string NameForReopening() const;
+  // A name under which opening gives this very file, in the form the
+  // system's own calls take (and so a library that opens files by name,
+  // built for the system): on Windows the path it was opened by, in UTF-16,
+  // which the library's open shares with this hold; elsewhere its
+  // descriptor's name in /proc where that is mounted, else the path.
+#ifdef _WIN32
+  using SystemName = std::wstring;
+#else
+  using SystemName = std::string;
+#endif
+  SystemName NameForReopening() const;
 
  private:
   int fd_ = -1;

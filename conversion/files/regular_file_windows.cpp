@@ -6,6 +6,7 @@
 #include "conversion/files/regular_file.h"
 
 #include "conversion/files/file_system.h"
+#include "conversion/files/windows_text.h"
 
 namespace leafwright {
 
@@ -55,6 +56,8 @@ bool RegularFile::ReadAt(std::uint64_t offset, std::size_t count,
 
 // The file is held without sharing for writes or deletion: its path names
 // this very file for as long as it is open.
-std::string RegularFile::NameForReopening() const { return path_; }
+RegularFile::SystemName RegularFile::NameForReopening() const {
+  return WindowsPath(path_);
+}
 
 }  // namespace leafwright
