@@ -1,5 +1,6 @@
 #include "tests/test_support.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -34,6 +35,18 @@ std::string Readable(const std::string& bytes, std::size_t from,
 }
 
 }  // namespace
+
+std::vector<std::string> ListFolder(const std::string& path) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (auto it = std::filesystem::directory_iterator(
+           std::filesystem::u8path(path), ignored);
+       it != std::filesystem::directory_iterator(); it.increment(ignored)) {
+    names.push_back(it->path().filename().u8string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   MakeParentFolders(path);

@@ -2,7 +2,6 @@
 // listing and removing files, and running programs (fork and exec).
 #include "tests/test_support.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -56,19 +55,6 @@ TempDir::~TempDir() { RemoveTree(path_.substr(0, path_.size() - 1)); }
 bool FileExists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
-}
-
-std::vector<std::string> ListFolder(const std::string& path) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(path.c_str());
-  if (dir == nullptr) return names;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 RunningProgram::RunningProgram(const std::vector<std::string>& argv,

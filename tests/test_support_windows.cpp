@@ -104,17 +104,6 @@ bool FileExists(const std::string& path) {
   return fs::exists(fs::symlink_status(PathOf(path), ignored));
 }
 
-std::vector<std::string> ListFolder(const std::string& path) {
-  std::vector<std::string> names;
-  std::error_code ignored;
-  for (auto it = fs::directory_iterator(PathOf(path), ignored);
-       it != fs::directory_iterator(); it.increment(ignored)) {
-    names.push_back(it->path().filename().u8string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 RunningProgram::RunningProgram(const std::vector<std::string>& argv,
                                const std::string& working_folder,
                                StandardInput input)
