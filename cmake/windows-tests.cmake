@@ -53,3 +53,9 @@ set_tests_properties(windows_linux_only_tests PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME windows_imports_only_system_dlls
   COMMAND sh ${CMAKE_SOURCE_DIR}/tests/windows_imports_test.sh ${CMAKE_OBJDUMP}
     $<TARGET_FILE:leafwright-convert> $<TARGET_FILE:conversion_tests>)
+
+# The window model's tests (no window), as on Linux.
+add_test(NAME windows_window_model_tests
+  COMMAND window_model_tests --gtest_brief=1)
+set_tests_properties(windows_window_model_tests PROPERTIES
+  FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77 TIMEOUT 600)
