@@ -1,0 +1,286 @@
+#!/bin/sh
+# The Windows window, leafwright.exe, under wine on an X server of its own
+# (Xvfb), driven as a user would with xdotool.  One window takes every step:
+#
+#   1. it is started with a page chain ("leafwright.exe BOOK"), Alt+C
+#      converts it (the remembered settings in the registry ask for the
+#      complete book), the success box is answered, and the book has the
+#      bytes that the Linux build's leafwright-convert --complete writes;
+#   2. a file that is not the book it is named for is selected in the
+#      system's open dialog (Alt+S, its path typed) and converted: the
+#      message box comes up and is answered, nothing is written, and the
+#      window goes on;
+#   3. a large book is selected the same way and converted (as the
+#      complete book, which takes a while); its progress is seen in the
+#      window's caption, Alt+N cancels it, and nothing is left behind;
+#   4. Alt+F4 closes the window and the program ends with status 0.
+#
+# wine runs in a prefix of its own (its server and desktop belong to this X
+# server), whose windows wine frames itself (no window manager is needed).
+#
+#   sh xdotool_win32_test.sh WINEPREFIX LEAFWRIGHT.exe LINUX_CONVERT SOURCE_DIR WORK_DIR
+#
+# Ends with 0 when all went as it should, 77 when it cannot run here (no
+# Xvfb, xvfb-run or xdotool, an X server that cannot start, wine that cannot
+# start, or no Linux leafwright-convert to compare with), saying why; 1
+# otherwise.  With LEAFWRIGHT_SCREENSHOTS=FOLDER it also saves
+# windows-window.png, windows-progress.png and windows-message.png there
+# (ImageMagick's import).
+set -u
+prefix=$1 leafwright=$2 linux=$3 source=$4 work=$5
+wine_run="$source/tools/wine-run.sh"
+
+if [ -z "${LEAFWRIGHT_XDOTOOL_INNER:-}" ]; then
+  if [ -z "$linux" ] || [ ! -x "$linux" ]; then
+    echo "SKIP: no Linux leafwright-convert to compare with (\"$linux\")"
+    exit 77
+  fi
+  for tool in Xvfb xvfb-run xdotool; do
+    if ! command -v "$tool" > /dev/null 2>&1; then
+      echo "SKIP: $tool is not installed, so the Windows window is not tried"
+      exit 77
+    fi
+  done
+  if ! xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" true \
+      > /dev/null 2>&1; then
+    echo "SKIP: Xvfb cannot start here, so the Windows window is not tried"
+    exit 77
+  fi
+  LEAFWRIGHT_XDOTOOL_INNER=1 exec xvfb-run -a \
+    -s "-screen 0 1280x1024x24 -nolisten tcp" sh "$0" "$@"
+fi
+
+started_at=$(date +%s)
+rm -rf "$work"
+mkdir -p "$work"
+window_pid=""
+cleanup() {
+  [ -n "$window_pid" ] && kill "$window_pid" 2> /dev/null
+  sh "$wine_run" "$prefix" --stop
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "FAIL: $*"
+  if [ -n "${LEAFWRIGHT_SCREENSHOTS:-}" ]; then
+    import -window root "$LEAFWRIGHT_SCREENSHOTS/windows-failure.png"
+  fi
+  exit 1
+}
+
+# A path as Windows programs see it under wine: drive Z: is the root.
+windows_path() {
+  printf 'Z:%s' "$1" | tr '/' '\\'
+}
+
+# The visible windows named exactly $1.
+windows_named() {
+  for id in $(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null); do
+    [ "$(xdotool getwindowname "$id" 2> /dev/null)" = "$1" ] && echo "$id"
+  done
+}
+
+# Waits up to $1 seconds for a visible window named exactly $2, other than
+# the main window; prints its id.
+window_named() {
+  tries=$(($1 * 10))
+  while [ "$tries" -gt 0 ]; do
+    id=$(windows_named "$2" | grep -v -x "${window:-none}" | head -n 1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+# Waits up to $1 seconds until window $2 has gone.
+gone_within() {
+  tries=$(($1 * 10))
+  while xdotool getwindowname "$2" > /dev/null 2>&1 &&
+      [ -n "$(xdotool search --onlyvisible --name . 2> /dev/null | grep -x "$2")" ]; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+  return 0
+}
+
+# Clicks an empty spot of window $1 (inside its frame, near its lower left
+# corner) so that it takes the keyboard.
+activate() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + 12)) $((Y + HEIGHT - 10)) click 1
+  sleep 0.3
+}
+
+# The message box that comes up is answered with Enter (its default
+# button, OK), after saving it as $1 when screenshots are asked for.
+answer_box() {
+  box=$(window_named 60 Leafwright) || fail "no message box came up"
+  sleep 0.5
+  if [ -n "${LEAFWRIGHT_SCREENSHOTS:-}" ] && [ -n "$1" ]; then
+    import -window root "$LEAFWRIGHT_SCREENSHOTS/$1"
+  fi
+  activate "$box"
+  xdotool key Return
+  gone_within 10 "$box" || fail "the message box did not go"
+}
+
+# Selects file $1 in the system's open dialog (Alt+S), its path typed.
+select_in_open_dialog() {
+  activate "$window"
+  xdotool key alt+s
+  dialog=$(window_named 30 Open) || fail "the open dialog did not come up"
+  sleep 0.5
+  activate "$dialog"
+  # The file name box has the keyboard; the name it shows (the book chosen
+  # before) is replaced.
+  xdotool key End shift+Home
+  xdotool type --delay 10 "$(windows_path "$1")"
+  sleep 0.2
+  xdotool key Return
+  gone_within 10 "$dialog" || fail "the open dialog did not take $1"
+  sleep 0.3
+}
+
+# The window is there, at rest (its caption without progress) within ten
+# seconds.
+still_running() {
+  tries=100
+  while [ "$(xdotool getwindowname "$window" 2> /dev/null)" != Leafwright ]; do
+    kill -0 "$window_pid" 2> /dev/null || fail "the window program ended ($1)"
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "the window went away or is still busy ($1)"
+    sleep 0.1
+  done
+}
+
+# The books.
+cp -R "$source/examples/chain" "$work/chain"
+book="$work/chain/The Lantern Keeper.html"
+printf 'not a zip archive at all\n' > "$work/notes.epub"
+large="$work/large"
+mkdir -p "$large"
+text=$(printf 'lorem ipsum dolor sit amet %.0s' $(seq 1 2500))
+manifest="" spine=""
+for number in $(seq 0 799); do
+  printf '<html><head><title>c%s</title></head>\n<body>\n<h1>Chapter %s</h1>\n<p>%s</p>\n</body></html>\n' \
+    "$number" "$number" "$text" > "$large/c$number.html"
+  manifest="$manifest<item id=\"c$number\" href=\"c$number.html\" media-type=\"application/xhtml+xml\"/>
+"
+  spine="$spine<itemref idref=\"c$number\"/>
+"
+done
+printf '<?xml version="1.0"?>\n<package xmlns="http://www.idpf.org/2007/opf" version="2.0">\n<metadata xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>A Large Book</dc:title></metadata>\n<manifest>\n%s</manifest>\n<spine>\n%s</spine>\n</package>\n' \
+  "$manifest" "$spine" > "$large/book.opf"
+
+# wine, its server started for this X server.
+sh "$wine_run" "$prefix" --stop
+start_output=$(sh "$wine_run" "$prefix" --start 2>&1)
+status=$?
+if [ "$status" -eq 77 ]; then
+  echo "SKIP: wine cannot start here, so the Windows window is not tried:" \
+    "$start_output"
+  exit 77
+fi
+[ "$status" -eq 0 ] || fail "wine did not start: $start_output"
+# wine draws the windows' frames itself; the remembered settings ask for the
+# complete book.
+sh "$wine_run" "$prefix" reg add 'HKCU\Software\Wine\X11 Driver' \
+  /v Managed /d N /f > /dev/null 2>&1 || fail "wine's settings were refused"
+sh "$wine_run" "$prefix" reg delete 'HKCU\Software\Leafwright' /f \
+  > /dev/null 2>&1
+sh "$wine_run" "$prefix" reg add 'HKCU\Software\Leafwright\book' \
+  /v complete /d true /f > /dev/null 2>&1 || fail "the settings were refused"
+echo "wine is ready after $(($(date +%s) - started_at)) s"
+
+# 1. Started with a book; Alt+C converts it to the Linux build's bytes.
+"$linux" --complete -o "$work/linux.html" "$work/chain/cover.html" > /dev/null ||
+  fail "the Linux leafwright-convert failed"
+sh "$wine_run" "$prefix" "$leafwright" "$(windows_path "$work/chain/cover.html")" &
+window_pid=$!
+window=""
+window=$(window_named 60 Leafwright) || fail "the window did not show"
+sleep 0.5
+if [ -n "${LEAFWRIGHT_SCREENSHOTS:-}" ]; then
+  import -window root -crop "$(xdotool getwindowgeometry --shell "$window" |
+    awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2}
+             END{print w "x" h "+" x "+" y}')" \
+    "$LEAFWRIGHT_SCREENSHOTS/windows-window.png"
+fi
+activate "$window"
+xdotool key alt+c
+answer_box ""
+[ -s "$book" ] || fail "the book was not written: $(ls "$work/chain")"
+if ! cmp "$work/linux.html" "$book"; then
+  fail "the window's book differs from leafwright-convert's (above: the first differing byte)"
+fi
+still_running "after the success box"
+echo "step 1 passed: the same bytes as leafwright-convert"
+
+# 2. A wrong format: its message, nothing written, the window goes on.
+select_in_open_dialog "$work/notes.epub"
+activate "$window"
+xdotool key alt+c
+answer_box windows-message.png
+[ ! -e "$work/notes.html" ] || fail "a wrong-format book left a file"
+still_running "after the wrong format's message"
+echo "step 2 passed: the wrong format's message, and the window goes on"
+
+# 3. The large book: progress is seen, then Cancel, and nothing is left.
+select_in_open_dialog "$large/book.opf"
+activate "$window"
+xdotool key alt+c
+title=""
+tries=600
+while [ "$tries" -gt 0 ]; do
+  title=$(xdotool getwindowname "$window" 2> /dev/null)
+  case "$title" in *" of 800 documents"*) break ;; esac
+  sleep 0.1
+  tries=$((tries - 1))
+done
+case "$title" in
+  *" of 800 documents"*) echo "progress seen: $title" ;;
+  *) fail "no progress was seen (caption: $title)" ;;
+esac
+if [ -n "${LEAFWRIGHT_SCREENSHOTS:-}" ]; then
+  import -window root -crop "$(xdotool getwindowgeometry --shell "$window" |
+    awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2}
+             END{print w "x" h "+" x "+" y}')" \
+    "$LEAFWRIGHT_SCREENSHOTS/windows-progress.png"
+fi
+# Cancel has the keyboard while the book is joined; Alt+N is its shortcut.
+xdotool key alt+n
+tries=600
+while [ "$(xdotool getwindowname "$window" 2> /dev/null)" != Leafwright ]; do
+  tries=$((tries - 1))
+  [ "$tries" -gt 0 ] || fail "the conversion did not stop after Cancel"
+  sleep 0.1
+done
+sleep 0.5
+[ -z "$(windows_named Leafwright | grep -v -x "$window")" ] ||
+  fail "a cancelled conversion showed a message"
+left=$(ls -A "$large" | grep -v -e '^c[0-9]*\.html$' -e '^book\.opf$')
+[ -z "$left" ] || fail "a cancelled conversion left: $left"
+still_running "after Cancel"
+echo "step 3 passed: progress, Cancel, nothing left"
+
+# 4. Alt+F4 closes the window; the program ends with status 0.
+activate "$window"
+xdotool key alt+F4
+tries=100
+while kill -0 "$window_pid" 2> /dev/null; do
+  tries=$((tries - 1))
+  [ "$tries" -gt 0 ] || fail "Alt+F4 did not end the program"
+  sleep 0.1
+done
+wait "$window_pid"
+status=$?
+window_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "all steps passed in $(($(date +%s) - started_at)) s"
+exit 0
