@@ -185,6 +185,24 @@ struct Box {
   std::vector<TASKDIALOG_BUTTON> custom;
 };
 
+// Centres a task dialog over the window it belongs to, once it is created
+// (where the system leaves it elsewhere).
+HRESULT CALLBACK CentreOverOwner(HWND dialog, UINT notification, WPARAM,
+                                 LPARAM, LONG_PTR owner_data) {
+  HWND owner = reinterpret_cast<HWND>(owner_data);
+  if (notification != TDN_CREATED || owner == nullptr) return S_OK;
+  RECT over = {};
+  RECT self = {};
+  GetWindowRect(owner, &over);
+  GetWindowRect(dialog, &self);
+  const int width = self.right - self.left;
+  const int height = self.bottom - self.top;
+  SetWindowPos(dialog, nullptr, over.left + (over.right - over.left - width) / 2,
+               over.top + (over.bottom - over.top - height) / 2, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return S_OK;
+}
+
 int Run(const std::wstring& title, const Box& box) {
   TASKDIALOGCONFIG config = {};
   config.cbSize = sizeof config;
@@ -198,6 +216,8 @@ int Run(const std::wstring& title, const Box& box) {
   config.cButtons = static_cast<UINT>(box.custom.size());
   config.pButtons = box.custom.empty() ? nullptr : box.custom.data();
   config.nDefaultButton = box.default_button;
+  config.pfCallback = CentreOverOwner;
+  config.lpCallbackData = reinterpret_cast<LONG_PTR>(config.hwndParent);
   int pressed = IDCANCEL;
   if (SUCCEEDED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) {
     return pressed;

@@ -12,7 +12,8 @@
 #      window goes on;
 #   3. a large book is selected the same way and converted (as the
 #      complete book, which takes a while); its progress is seen in the
-#      window's caption, Alt+N cancels it, and nothing is left behind;
+#      window's caption; closing the window (Alt+F4) asks, and No keeps it
+#      converting; Alt+N cancels it, and nothing is left behind;
 #   4. Alt+F4 closes the window and the program ends with status 0.
 #
 # wine runs in a prefix of its own (its server and desktop belong to this X
@@ -69,6 +70,15 @@ fail() {
   exit 1
 }
 
+# Saves the screen where the main window stands (with any box over it) as
+# $1, when screenshots are asked for.
+screenshot() {
+  [ -n "${LEAFWRIGHT_SCREENSHOTS:-}" ] || return 0
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" \
+    "$LEAFWRIGHT_SCREENSHOTS/$1"
+}
+
 # A path as Windows programs see it under wine: drive Z: is the root.
 windows_path() {
   printf 'Z:%s' "$1" | tr '/' '\\'
@@ -117,16 +127,21 @@ activate() {
   sleep 0.3
 }
 
-# The message box that comes up is answered with Enter (its default
-# button, OK), after saving it as $1 when screenshots are asked for.
+# Clicks the last button of box $1, at its lower right corner: OK, or No
+# for a question.  (A click, not a key: the keyboard of a box that wine
+# shows without a window manager may stay with the window below it.)
+press_last_button() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + WIDTH - 45)) $((Y + HEIGHT - 20)) click 1
+}
+
+# The message box that comes up is answered with OK, after saving it as $1
+# when screenshots are asked for.
 answer_box() {
   box=$(window_named 60 Leafwright) || fail "no message box came up"
   sleep 0.5
-  if [ -n "${LEAFWRIGHT_SCREENSHOTS:-}" ] && [ -n "$1" ]; then
-    import -window root "$LEAFWRIGHT_SCREENSHOTS/$1"
-  fi
-  activate "$box"
-  xdotool key Return
+  [ -n "$1" ] && screenshot "$1"
+  press_last_button "$box"
   gone_within 10 "$box" || fail "the message box did not go"
 }
 
@@ -159,7 +174,9 @@ still_running() {
   done
 }
 
-# The books.
+# The books.  The large one is large enough (some 170 MB in 2,400
+# documents) that its complete book takes a good while even where wine is
+# fast: the steps while it is joined must not find it done.
 cp -R "$source/examples/chain" "$work/chain"
 book="$work/chain/The Lantern Keeper.html"
 printf 'not a zip archive at all\n' > "$work/notes.epub"
@@ -167,7 +184,7 @@ large="$work/large"
 mkdir -p "$large"
 text=$(printf 'lorem ipsum dolor sit amet %.0s' $(seq 1 2500))
 manifest="" spine=""
-for number in $(seq 0 799); do
+for number in $(seq 0 2399); do
   printf '<html><head><title>c%s</title></head>\n<body>\n<h1>Chapter %s</h1>\n<p>%s</p>\n</body></html>\n' \
     "$number" "$number" "$text" > "$large/c$number.html"
   manifest="$manifest<item id=\"c$number\" href=\"c$number.html\" media-type=\"application/xhtml+xml\"/>
@@ -206,12 +223,7 @@ window_pid=$!
 window=""
 window=$(window_named 60 Leafwright) || fail "the window did not show"
 sleep 0.5
-if [ -n "${LEAFWRIGHT_SCREENSHOTS:-}" ]; then
-  import -window root -crop "$(xdotool getwindowgeometry --shell "$window" |
-    awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2}
-             END{print w "x" h "+" x "+" y}')" \
-    "$LEAFWRIGHT_SCREENSHOTS/windows-window.png"
-fi
+screenshot windows-window.png
 activate "$window"
 xdotool key alt+c
 answer_box ""
@@ -239,21 +251,30 @@ title=""
 tries=600
 while [ "$tries" -gt 0 ]; do
   title=$(xdotool getwindowname "$window" 2> /dev/null)
-  case "$title" in *" of 800 documents"*) break ;; esac
+  case "$title" in *" of 2400 documents"*) break ;; esac
   sleep 0.1
   tries=$((tries - 1))
 done
 case "$title" in
-  *" of 800 documents"*) echo "progress seen: $title" ;;
+  *" of 2400 documents"*) echo "progress seen: $title" ;;
   *) fail "no progress was seen (caption: $title)" ;;
 esac
-if [ -n "${LEAFWRIGHT_SCREENSHOTS:-}" ]; then
-  import -window root -crop "$(xdotool getwindowgeometry --shell "$window" |
-    awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2}
-             END{print w "x" h "+" x "+" y}')" \
-    "$LEAFWRIGHT_SCREENSHOTS/windows-progress.png"
-fi
-# Cancel has the keyboard while the book is joined; Alt+N is its shortcut.
+# A while into the book, for the picture.
+[ -n "${LEAFWRIGHT_SCREENSHOTS:-}" ] && sleep 1
+screenshot windows-progress.png
+# Closing the window meanwhile asks; No keeps the window and the
+# conversion.
+xdotool key alt+F4
+question=$(window_named 30 Leafwright) || fail "closing during a conversion did not ask"
+sleep 0.3
+press_last_button "$question"
+gone_within 10 "$question" || fail "the question did not go"
+case "$(xdotool getwindowname "$window" 2> /dev/null)" in
+  *" of 2400 documents"*) ;;
+  *) fail "No to closing did not keep the conversion going" ;;
+esac
+# Cancel has the keyboard again; Alt+N is its shortcut.
+activate "$window"
 xdotool key alt+n
 tries=600
 while [ "$(xdotool getwindowname "$window" 2> /dev/null)" != Leafwright ]; do
@@ -267,6 +288,7 @@ sleep 0.5
 left=$(ls -A "$large" | grep -v -e '^c[0-9]*\.html$' -e '^book\.opf$')
 [ -z "$left" ] || fail "a cancelled conversion left: $left"
 still_running "after Cancel"
+rm -rf "$large"  # some 170 MB
 echo "step 3 passed: progress, Cancel, nothing left"
 
 # 4. Alt+F4 closes the window; the program ends with status 0.
