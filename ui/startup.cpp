@@ -1,7 +1,6 @@
 #include "ui/startup.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 #include "conversion/files/report.h"
 #include "ui/text_bytes.h"
@@ -41,9 +40,8 @@ WindowProgram::WindowProgram(const std::string& program_path)
 }
 
 void WindowProgram::SelectBookOf(const QStringList& arguments) {
-  if (arguments.size() < 2 || arguments[1].isEmpty()) return;
-  // Made absolute as the open dialog would give it, links not resolved.
-  FrameForm.SelectBook(QFileInfo(arguments[1]).absoluteFilePath());
+  if (arguments.size() < 2) return;
+  FrameForm.Model().StartWith(PathBytes(arguments[1]));
 }
 
 }  // namespace leafwright

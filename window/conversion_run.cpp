@@ -65,8 +65,10 @@ struct ConversionRun::Shared {
   // On the window's thread: what the conversion has to tell, in order.
   void Deliver() {
     if (!alive) return;
-    ShowMessages();
+    // Figures come first: the conversion posts none while a message of it
+    // waits, so the ones waiting were reported before it.
     if (progress_posted.exchange(false)) progressed(done, total, bytes);
+    ShowMessages();
     bool now_ended;
     {
       std::lock_guard<std::mutex> lock(mutex);

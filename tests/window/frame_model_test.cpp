@@ -519,10 +519,13 @@ TEST_F(FrameModelTest, FileFailureShowsErrorBox) {
 }
 
 // Progress passes the latest figures only: many pages do not flood the
-// window, and the last figures are shown.
+// window, and the last figures are shown, before a message that follows
+// them.
 TEST_F(FrameModelTest, ProgressPassesTheLatestFigures) {
   Select("/books/many/cover.html");
   const std::size_t pages = 20000;
+  std::uint64_t shown_with_message = 0;
+  dialogs.while_shown = [&] { shown_with_message = view.progress.back().done; };
   model->SetConverter([&](const ConversionRequest&, Reporter& conversion) {
     for (std::size_t page = 1; page <= pages; ++page) {
       conversion.Progress(page, 0, page);
@@ -535,6 +538,7 @@ TEST_F(FrameModelTest, ProgressPassesTheLatestFigures) {
   ASSERT_GE(view.progress.size(), 2u);
   EXPECT_LT(view.progress.size(), pages);
   EXPECT_EQ(view.progress.back().done, pages);
+  EXPECT_EQ(shown_with_message, pages);
 }
 
 // The folders of the dialogs (only folders that exist) and the kind of book
