@@ -326,9 +326,8 @@ void TFrameForm::CreateControls() {
   connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& text) {
     model_.AuthorEdited(Utf8Bytes(text));
   });
-  connect(Edit2, &QLineEdit::textChanged, this, [this](const QString& text) {
-    model_.TitleEdited(Utf8Bytes(text));
-  });
+  connect(Edit2, &QLineEdit::textChanged, this,
+          [this](const QString& text) { model_.TitleEdited(Utf8Bytes(text)); });
 }
 
 void TFrameForm::StretchControls() {

@@ -26,8 +26,11 @@
 #include <QColor>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "conversion/files/report.h"
 #include "window/frame_dialogs.h"

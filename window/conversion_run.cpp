@@ -156,9 +156,8 @@ ConversionRun::ConversionRun(Converter converter, ConversionRequest request,
                              FinishedCallback finished)
     : converter_(std::move(converter)),
       request_(std::move(request)),
-      shared_(std::make_shared<Shared>(window_reporter, view,
-                                       std::move(progressed),
-                                       std::move(finished))) {
+      shared_(std::make_shared<Shared>(
+          window_reporter, view, std::move(progressed), std::move(finished))) {
   shared_->weak_self = shared_;
 }
 
