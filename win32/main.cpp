@@ -4,9 +4,8 @@
 // window FrameForm over its model with the remembered settings of the
 // registry; "leafwright.exe BOOK" (and so Explorer's "Open with") selects
 // BOOK at start.  The message loop runs until the window is closed, and the
-// program then ends with exit status 0.  The boxes are captioned with the
-// application's title, made from the program file's name as on Linux
-// ("Leafwright").
+// program then ends with exit status 0.  The boxes are captioned from the
+// program file's name, as on Linux ("Leafwright").
 
 #include <windows.h>
 #include <commctrl.h>
@@ -17,7 +16,6 @@
 #include <vector>
 
 #include "conversion/files/interrupt_cleanup.h"
-#include "conversion/files/report.h"
 #include "conversion/files/windows_text.h"
 #include "win32/frame_window.h"
 #include "win32/registry_settings.h"
@@ -37,17 +35,6 @@ std::vector<std::string> Arguments() {
   }
   LocalFree(wide);
   return arguments;
-}
-
-// The application title with its first letter a capital: the program file
-// is named in lower case ("leafwright.exe"), and the boxes are captioned
-// as the window is ("Leafwright").
-std::string CaptionOf(const std::string& program_path) {
-  std::string title = leafwright::ApplicationTitle(program_path);
-  if (!title.empty() && title[0] >= 'a' && title[0] <= 'z') {
-    title[0] = static_cast<char>(title[0] - 'a' + 'A');
-  }
-  return title;
 }
 
 std::string ProgramPath() {
@@ -72,7 +59,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
 
   int status = 0;
   {
-    leafwright::Win32FrameDialogs dialogs(CaptionOf(ProgramPath()));
+    leafwright::Win32FrameDialogs dialogs(
+        leafwright::BoxCaption(ProgramPath()));
     leafwright::WindowReporter reporter(dialogs);
     leafwright::RegistrySettings settings;
     leafwright::FrameWindow window(instance, dialogs, reporter);

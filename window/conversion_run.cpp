@@ -65,13 +65,14 @@ struct ConversionRun::Shared {
   // On the window's thread: what the conversion has to tell, in order.
   void Deliver() {
     if (!alive) return;
-    ShowMessages();
-    if (progress_posted.exchange(false)) progressed(done, total, bytes);
+    ShowMessages(true);
     bool now_ended;
     {
       std::lock_guard<std::mutex> lock(mutex);
       now_ended = ended;
     }
+    // The conversion's last figures were posted before its end.
+    PassProgress();
     if (now_ended && !finish_told) {
       finish_told = true;
       // The run may be deleted from here on: nothing follows.
@@ -79,14 +80,22 @@ struct ConversionRun::Shared {
     }
   }
 
+  // Passes the latest figures on, when there are new ones.
+  void PassProgress() {
+    if (progress_posted.exchange(false)) progressed(done, total, bytes);
+  }
+
   // Shows the messages waiting, each taken off the queue before its box
-  // opens (a box runs the window's events, and this again).
-  void ShowMessages() {
+  // opens (a box runs the window's events, and this again).  With
+  // progress, the figures the conversion reported before a message are
+  // passed on before its box opens.
+  void ShowMessages(bool with_progress) {
     std::unique_lock<std::mutex> lock(mutex);
     while (!messages.empty()) {
       Message* message = messages.front();
       messages.pop_front();
       lock.unlock();
+      if (with_progress) PassProgress();
       message->show();
       lock.lock();
       message->shown = true;
@@ -154,9 +163,8 @@ ConversionRun::ConversionRun(Converter converter, ConversionRequest request,
                              FinishedCallback finished)
     : converter_(std::move(converter)),
       request_(std::move(request)),
-      shared_(std::make_shared<Shared>(window_reporter, view,
-                                       std::move(progressed),
-                                       std::move(finished))) {
+      shared_(std::make_shared<Shared>(
+          window_reporter, view, std::move(progressed), std::move(finished))) {
   shared_->weak_self = shared_;
 }
 
@@ -166,7 +174,7 @@ ConversionRun::~ConversionRun() {
     // conversion is waiting to show is still shown meanwhile.
     shared_->cancel_requested = true;
     for (;;) {
-      shared_->ShowMessages();
+      shared_->ShowMessages(false);
       std::unique_lock<std::mutex> lock(shared_->mutex);
       if (shared_->ended) break;
       shared_->changed.wait_for(lock, std::chrono::milliseconds(20), [this] {

@@ -46,6 +46,13 @@ struct FileDialogState {
   bool must_exist = false;
 };
 
+// The caption of every box the dialogs show, as the window's own caption
+// is written: the program file's name (ApplicationTitle of what follows
+// the path's last separator) with its first letter a capital
+// ("/opt/LeafWright.bin", and on Windows "C:\Tools\leafwright.exe", give
+// "Leafwright").
+std::string BoxCaption(const std::string& program_path);
+
 class FrameDialogs {
  public:
   virtual ~FrameDialogs() = default;

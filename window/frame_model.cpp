@@ -137,9 +137,9 @@ void FrameModel::UseSettings(RememberedSettings* settings) {
   settings_ = settings;
   OpenFileDialog.directory = settings_->Read(kOpenFolderKey, "");
   SaveDialog1.directory = settings_->Read(kSaveFolderKey, "");
-  SaveDialog1.filter_index =
-      settings_->Read(kCompleteKey, "false") == "true" ? kCompleteBookFilter
-                                                       : 0;
+  SaveDialog1.filter_index = settings_->Read(kCompleteKey, "false") == "true"
+                                 ? kCompleteBookFilter
+                                 : 0;
   UpdateSavedAs();
 }
 
@@ -188,15 +188,14 @@ void FrameModel::UpdateSavedAs() {
     saved_as_text_ = PathText{"", kNoBookText, ""};
   } else if (IsNoBook()) {
     selected_text_ = PathText{InputFileName, "", InputFileName};
-    saved_as_text_ =
-        PathText{"", kNoBookLine + "\n" + not_a_book_reason_,
-                 not_a_book_reason_};
+    saved_as_text_ = PathText{"", kNoBookLine + "\n" + not_a_book_reason_,
+                              not_a_book_reason_};
   } else {
     const ConversionRequest request = CurrentRequest();
     const std::string output = OutputFileName(request);
     const BookKind kind = ChooseBookKind(request.input_file_name);
-    const bool complete = request.complete || kind == BookKind::kEpub ||
-                          kind == BookKind::kChm;
+    const bool complete =
+        request.complete || kind == BookKind::kEpub || kind == BookKind::kChm;
     const std::string& kind_line = kind == BookKind::kManual ? kManualKind
                                    : complete                ? kCompleteKind
                                                              : kPlainKind;
@@ -262,10 +261,9 @@ void FrameModel::SaveAsClicked() {
     }
     RememberFolder(kSaveFolderKey, SaveDialog1.file_name);
     if (settings_ != nullptr) {
-      settings_->Write(kCompleteKey,
-                       SaveDialog1.filter_index == kCompleteBookFilter
-                           ? "true"
-                           : "false");
+      settings_->Write(
+          kCompleteKey,
+          SaveDialog1.filter_index == kCompleteBookFilter ? "true" : "false");
     }
   } else {
     SaveDialog1.file_name = previous_name;
@@ -305,7 +303,8 @@ bool FrameModel::ChooseReplaceRule(ConversionRequest& request,
       (IdentifyFile(request.input_file_name, &book) && book == standing)) {
     return true;
   }
-  if (!came_meanwhile && output == replace_agreed_ && standing == agreed_file_) {
+  if (!came_meanwhile && output == replace_agreed_ &&
+      standing == agreed_file_) {
     return true;
   }
   const std::string question = "Replace \"" + FileNameOf(output) + "\"?";
@@ -348,14 +347,14 @@ std::string FrameModel::ProgressText(std::uint64_t done, std::uint64_t total,
     return std::to_string(done) + " of " + std::to_string(total) +
            " documents, " + written;
   }
-  return std::to_string(done) + (done == 1 ? " page, " : " pages, ") +
-         written;
+  return std::to_string(done) + (done == 1 ? " page, " : " pages, ") + written;
 }
 
 void FrameModel::ShowProgress(std::uint64_t done, std::uint64_t total,
                               std::uint64_t bytes) {
   if (run_ == nullptr || run_->CancelAsked()) return;
-  progress_ = ProgressShown{ProgressText(done, total, bytes), done, total, true};
+  progress_ =
+      ProgressShown{ProgressText(done, total, bytes), done, total, true};
   view_.ShowProgress(progress_);
   // The caption shows it too, where the window is only a task bar entry.
   view_.SetCaption(kWindowCaption + " - " + progress_.text);
@@ -378,8 +377,7 @@ void FrameModel::ConversionFinished(ConversionOutcome outcome,
   if (!ChooseReplaceRule(request, true)) return;
   // A name that is free again is taken without a question, but only once
   // in a row: a name that keeps being taken and freed is said instead.
-  if (request.replace.kind == ReplaceRule::Kind::kNoFile &&
-      ++free_again_ > 1) {
+  if (request.replace.kind == ReplaceRule::Kind::kNoFile && ++free_again_ > 1) {
     dialogs_.ShowFatalMessage(
         "Fatal error! Unable to create file: " + OutputFileName(request),
         "other files keep coming to that name");

@@ -63,8 +63,8 @@ class FrameModelTest : public ::testing::Test {
 
   // The requests that the conversions after this are given; each ends as
   // outcome.
-  void RecordRequests(ConversionOutcome outcome =
-                          ConversionOutcome::kSucceeded) {
+  void RecordRequests(
+      ConversionOutcome outcome = ConversionOutcome::kSucceeded) {
     model->SetConverter(
         [this, outcome](const ConversionRequest& request, Reporter&) {
           requests.push_back(request);
@@ -130,8 +130,8 @@ TEST_F(FrameModelTest, EachBookStartsFresh) {
   EXPECT_FALSE(request.output_name_chosen);
   EXPECT_EQ(model->SaveDialog1.file_name, "");
   EXPECT_EQ(view.saved_as.path, "/books/second/Emma.html");
-  EXPECT_EQ(view.selected,
-            (PathText{"/books/second/cover.html", "", "/books/second/cover.html"}));
+  EXPECT_EQ(view.selected, (PathText{"/books/second/cover.html", "",
+                                     "/books/second/cover.html"}));
   // The kind of book chosen in the save dialog stays.
   EXPECT_TRUE(request.complete);
 }
@@ -163,14 +163,12 @@ struct SavedAsCase {
 // "Book will be saved as": the path Convert writes, and its kind of book.
 TEST_F(FrameModelTest, SavedAsShowsPathAndKind) {
   const SavedAsCase cases[] = {
-      {"/books/a/cover.html", "A", "T", -1, "/books/a/A - T.html",
-       &kPlainKind},
+      {"/books/a/cover.html", "A", "T", -1, "/books/a/A - T.html", &kPlainKind},
       {"/books/a/cover.html", "", "T", -1, "/books/a/T.html", &kPlainKind},
       {"/books/a/book.opf", "A", "T", FrameModel::kCompleteBookFilter,
        "/out/x.html", &kCompleteKind},
       {"/books/a/book.opf", "A", "T", 0, "/out/x.html", &kPlainKind},
-      {"/books/a/Emma.EPUB", "", "", -1, "/books/a/Emma.html",
-       &kCompleteKind},
+      {"/books/a/Emma.EPUB", "", "", -1, "/books/a/Emma.html", &kCompleteKind},
       {"/books/a/help.chm", "A", "", -1, "/books/a/A - help.html",
        &kCompleteKind},
       {"/books/a/index.html", "", "Manual", -1, "/books/a/Manual.html",
@@ -207,8 +205,8 @@ TEST_F(FrameModelTest, SaveAsFiltersAndCompleteKind) {
   EXPECT_EQ(shown.default_suffix, "html");
   EXPECT_TRUE(model->OutputNameChosen);
   EXPECT_TRUE(model->CurrentRequest().complete);
-  EXPECT_EQ(view.saved_as, (PathText{"/out/dune.html", kCompleteKind,
-                                     "/out/dune.html"}));
+  EXPECT_EQ(view.saved_as,
+            (PathText{"/out/dune.html", kCompleteKind, "/out/dune.html"}));
 
   dialogs.save_answers.push_back(Cancel());
   model->SaveAsClicked();
@@ -272,8 +270,7 @@ TEST_F(ReplaceTest, ExistingFileIsAskedAbout) {
   const std::string question =
       "Replace \"A - T.html\"? | A file of that name already stands at " +
       output + ". Converting replaces it.";
-  EXPECT_EQ(dialogs.questions,
-            (std::vector<std::string>{question, question}));
+  EXPECT_EQ(dialogs.questions, (std::vector<std::string>{question, question}));
 }
 
 // The save dialog asked before it took an existing file: Convert does not
@@ -322,7 +319,8 @@ TEST_F(ReplaceTest, NameTakenMeanwhileIsAskedAgain) {
   });
   dialogs.ask_answers = {true};
   Convert();
-  ASSERT_TRUE(view.RunUntil([&] { return runs == 2 && !model->IsConverting(); }));
+  ASSERT_TRUE(
+      view.RunUntil([&] { return runs == 2 && !model->IsConverting(); }));
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].replace.kind, ReplaceRule::Kind::kNoFile);
   EXPECT_EQ(requests[1].replace.kind, ReplaceRule::Kind::kThisFile);
@@ -519,10 +517,13 @@ TEST_F(FrameModelTest, FileFailureShowsErrorBox) {
 }
 
 // Progress passes the latest figures only: many pages do not flood the
-// window, and the last figures are shown.
+// window, and the last figures are shown, before a message that follows
+// them.
 TEST_F(FrameModelTest, ProgressPassesTheLatestFigures) {
   Select("/books/many/cover.html");
   const std::size_t pages = 20000;
+  std::uint64_t shown_with_message = 0;
+  dialogs.while_shown = [&] { shown_with_message = view.progress.back().done; };
   model->SetConverter([&](const ConversionRequest&, Reporter& conversion) {
     for (std::size_t page = 1; page <= pages; ++page) {
       conversion.Progress(page, 0, page);
@@ -535,6 +536,7 @@ TEST_F(FrameModelTest, ProgressPassesTheLatestFigures) {
   ASSERT_GE(view.progress.size(), 2u);
   EXPECT_LT(view.progress.size(), pages);
   EXPECT_EQ(view.progress.back().done, pages);
+  EXPECT_EQ(shown_with_message, pages);
 }
 
 // The folders of the dialogs (only folders that exist) and the kind of book
@@ -552,7 +554,8 @@ TEST_F(FrameModelTest, RemembersFoldersAndKind) {
   ChooseOutput(out + Sep() + "joined.html", FrameModel::kCompleteBookFilter);
   // A name under a plain file, or in a folder that is not there, is no
   // folder to remember.
-  ChooseOutput(folder / "notes.txt/joined.html", FrameModel::kCompleteBookFilter);
+  ChooseOutput(folder / "notes.txt/joined.html",
+               FrameModel::kCompleteBookFilter);
   ChooseOutput(folder / "gone/joined.html", FrameModel::kCompleteBookFilter);
   EXPECT_EQ(settings.values[kCompleteKey], "true");
 
