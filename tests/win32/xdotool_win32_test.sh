@@ -2,7 +2,9 @@
 # The Windows window, leafwright.exe, under wine on an X server of its own
 # (Xvfb), driven as a user would with xdotool.  One window takes every step:
 #
-#   1. it is started with a page chain ("leafwright.exe BOOK"), Alt+C
+#   1. it is started with a page chain ("leafwright.exe BOOK"); dragging
+#      its frame's corner makes it larger, never smaller than the layout;
+#      Alt+C
 #      converts it (the remembered settings in the registry ask for the
 #      complete book), the success box is answered, and the book has the
 #      bytes that the Linux build's leafwright-convert --complete writes;
@@ -10,7 +12,11 @@
 #      system's open dialog (Alt+S, its path typed) and converted: the
 #      message box comes up and is answered, nothing is written, and the
 #      window goes on;
-#   3. a large book is selected the same way and converted (as the
+#   3. a large book is dropped on the window from a drag source (the Qt
+#      window test's helper, built beside the Linux leafwright-convert; it
+#      offers a copy, a move or a link, and proposes the move: the window
+#      takes a copy), or where that helper is missing, selected in the open
+#      dialog, saying so; it is converted (as the
 #      complete book, which takes a while); its progress is seen in the
 #      window's caption; closing the window (Alt+F4) asks, and No keeps it
 #      converting; Alt+N cancels it, and nothing is left behind;
@@ -30,6 +36,7 @@
 set -u
 prefix=$1 leafwright=$2 linux=$3 source=$4 work=$5
 wine_run="$source/tools/wine-run.sh"
+drag_source="$(dirname "$linux")/leafwright_window_test_helper"
 
 if [ -z "${LEAFWRIGHT_XDOTOOL_INNER:-}" ]; then
   if [ -z "$linux" ] || [ ! -x "$linux" ]; then
@@ -164,6 +171,54 @@ select_in_open_dialog() {
 
 # The window is there, at rest (its caption without progress) within ten
 # seconds.
+# Drags the corner of window $1's frame by $2, $3 pixels; prints its new
+# WIDTHxHEIGHT.
+drag_corner() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + WIDTH - 2)) $((Y + HEIGHT - 2))
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.2
+  for step in 1 2 3 4 5; do
+    xdotool mousemove $((X + WIDTH - 2 + $2 * step / 5)) \
+      $((Y + HEIGHT - 2 + $3 * step / 5))
+    sleep 0.1
+  done
+  xdotool mouseup 1
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "${WIDTH}x${HEIGHT}"
+}
+
+# Drops file $1 on the main window from the drag source, which offers a
+# copy, a move or a link and proposes the move.
+drop_on_window() {
+  "$drag_source" drag "$1" > "$work/drag.out" 2> "$work/drag.err" &
+  source_pid=$!
+  source_window=$(window_named 20 'leafwright drag source') ||
+    fail "the drag source did not show"
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$source_window")"
+  from_x=$((X + WIDTH / 2)) from_y=$((Y + HEIGHT / 2))
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  to_x=$((X + WIDTH / 2)) to_y=$((Y + HEIGHT / 2))
+  xdotool mousemove "$from_x" "$from_y"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.2
+  for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((from_x + (to_x - from_x) * step / 10)) \
+      $((from_y + (to_y - from_y) * step / 10))
+    sleep 0.1
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  # The source ends a few seconds after the drop.
+  wait "$source_pid"
+  grep -q "dropped as copy" "$work/drag.out" ||
+    fail "the window did not take the drop of $1 as a copy: $(cat "$work/drag.out" "$work/drag.err")"
+}
+
 still_running() {
   tries=100
   while [ "$(xdotool getwindowname "$window" 2> /dev/null)" != Leafwright ]; do
@@ -224,6 +279,15 @@ window=""
 window=$(window_named 60 Leafwright) || fail "the window did not show"
 sleep 0.5
 screenshot windows-window.png
+eval "$(xdotool getwindowgeometry --shell "$window")"
+laid_out_width=$WIDTH laid_out_height=$HEIGHT
+size=$(drag_corner "$window" 200 120)
+[ "${size%x*}" -ge $((laid_out_width + 100)) ] &&
+  [ "${size#*x}" -ge $((laid_out_height + 60)) ] ||
+  fail "the window was not made larger (${laid_out_width}x$laid_out_height, then $size)"
+size=$(drag_corner "$window" -500 -400)
+[ "$size" = "${laid_out_width}x$laid_out_height" ] ||
+  fail "the window was made smaller than its layout ($size, not ${laid_out_width}x$laid_out_height)"
 activate "$window"
 xdotool key alt+c
 answer_box ""
@@ -232,7 +296,7 @@ if ! cmp "$work/linux.html" "$book"; then
   fail "the window's book differs from leafwright-convert's (above: the first differing byte)"
 fi
 still_running "after the success box"
-echo "step 1 passed: the same bytes as leafwright-convert"
+echo "step 1 passed: made larger, not smaller than its layout; the same bytes as leafwright-convert"
 
 # 2. A wrong format: its message, nothing written, the window goes on.
 select_in_open_dialog "$work/notes.epub"
@@ -244,7 +308,13 @@ still_running "after the wrong format's message"
 echo "step 2 passed: the wrong format's message, and the window goes on"
 
 # 3. The large book: progress is seen, then Cancel, and nothing is left.
-select_in_open_dialog "$large/book.opf"
+if [ -x "$drag_source" ]; then
+  drop_on_window "$large/book.opf"
+else
+  echo "The drop is not tried: no drag source at $drag_source (the Linux" \
+    "build's leafwright_window_test_helper); the open dialog selects the book"
+  select_in_open_dialog "$large/book.opf"
+fi
 activate "$window"
 xdotool key alt+c
 title=""
@@ -289,7 +359,7 @@ left=$(ls -A "$large" | grep -v -e '^c[0-9]*\.html$' -e '^book\.opf$')
 [ -z "$left" ] || fail "a cancelled conversion left: $left"
 still_running "after Cancel"
 rm -rf "$large"  # some 170 MB
-echo "step 3 passed: progress, Cancel, nothing left"
+echo "step 3 passed: a dropped book's progress, Cancel, nothing left"
 
 # 4. Alt+F4 closes the window; the program ends with status 0.
 activate "$window"
