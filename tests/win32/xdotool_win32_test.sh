@@ -4,14 +4,16 @@
 #
 #   1. it is started with a page chain ("leafwright.exe BOOK"); dragging
 #      its frame's corner makes it larger, never smaller than the layout;
-#      Alt+C
+#      Save file as (Alt+A) opens in the book's folder with its default name
+#      and the complete book's filter, and Enter takes them; Alt+C
 #      converts it (the remembered settings in the registry ask for the
 #      complete book), the success box is answered, and the book has the
 #      bytes that the Linux build's leafwright-convert --complete writes;
 #   2. a file that is not the book it is named for is selected in the
 #      system's open dialog (Alt+S, its path typed) and converted: the
 #      message box comes up and is answered, nothing is written, and the
-#      window goes on;
+#      window goes on; the registry holds the folders of both dialogs and
+#      the kind of book;
 #   3. a large book is dropped on the window from a drag source (the Qt
 #      window test's helper, built beside the Linux leafwright-convert; it
 #      offers a copy, a move or a link, and proposes the move: the window
@@ -288,6 +290,16 @@ size=$(drag_corner "$window" 200 120)
 size=$(drag_corner "$window" -500 -400)
 [ "$size" = "${laid_out_width}x$laid_out_height" ] ||
   fail "the window was made smaller than its layout ($size, not ${laid_out_width}x$laid_out_height)"
+# Save file as (Alt+A) opens in the book's folder with the default name and
+# the complete book's filter, which Enter takes as they are.
+activate "$window"
+xdotool key alt+a
+dialog=$(window_named 30 Save) || fail "the save dialog did not come up"
+sleep 0.5
+activate "$dialog"
+xdotool key Return
+gone_within 10 "$dialog" || fail "the save dialog did not take its name"
+still_running "after the save dialog"
 activate "$window"
 xdotool key alt+c
 answer_box ""
@@ -305,6 +317,17 @@ xdotool key alt+c
 answer_box windows-message.png
 [ ! -e "$work/notes.html" ] || fail "a wrong-format book left a file"
 still_running "after the wrong format's message"
+# The registry remembers the folders of the dialogs, and the kind of book.
+remembered() {
+  sh "$wine_run" "$prefix" reg query "HKCU\\Software\\Leafwright\\$1" /v "$2" 2>&1 |
+    tr -d '\r' | sed -n "s/^ *$2 *REG_SZ *//p"
+}
+[ "$(remembered dialogs open_folder)" = "$(windows_path "$work")" ] ||
+  fail "the open dialog's folder was not remembered: $(remembered dialogs open_folder)"
+[ "$(remembered dialogs save_folder)" = "$(windows_path "$work/chain")" ] ||
+  fail "the save dialog's folder was not remembered: $(remembered dialogs save_folder)"
+[ "$(remembered book complete)" = true ] ||
+  fail "the complete book was not remembered: $(remembered book complete)"
 echo "step 2 passed: the wrong format's message, and the window goes on"
 
 # 3. The large book: progress is seen, then Cancel, and nothing is left.
