@@ -71,3 +71,8 @@ add_test(NAME windows_window_xdotool
     ${CMAKE_BINARY_DIR}/windows_window_test)
 set_tests_properties(windows_window_xdotool PROPERTIES
   SKIP_RETURN_CODE 77 TIMEOUT 600)
+
+# The Windows window's registry settings and dialog filters.
+add_test(NAME windows_win32_tests COMMAND win32_tests --gtest_brief=1)
+set_tests_properties(windows_win32_tests PROPERTIES
+  FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77 TIMEOUT 300)

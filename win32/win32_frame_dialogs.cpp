@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "conversion/files/windows_text.h"
+#include "win32/dialog_filters.h"
 
 // commdlg.h names the ANSI or W function by these; here they are the
 // dialogs' own methods.
@@ -48,36 +49,6 @@ class ShellString {
  private:
   PWSTR text_ = nullptr;
 };
-
-// A filter's patterns as Windows' dialogs take them: "*.a;*.b", each
-// pattern trimmed, and "[oO]" written "o" (Windows' dialogs match names
-// in any letter case anyway).
-std::wstring WindowsPatterns(const std::string& patterns) {
-  std::string out;
-  std::string pattern;
-  auto flush = [&]() {
-    const auto first = pattern.find_first_not_of(' ');
-    const auto last = pattern.find_last_not_of(' ');
-    if (first != std::string::npos) {
-      if (!out.empty()) out += ';';
-      out += pattern.substr(first, last - first + 1);
-    }
-    pattern.clear();
-  };
-  for (std::size_t i = 0; i < patterns.size(); ++i) {
-    const char c = patterns[i];
-    if (c == ';') {
-      flush();
-    } else if (c == '[' && i + 3 < patterns.size() && patterns[i + 3] == ']') {
-      pattern += patterns[i + 1];  // "[oO]": one letter, any case
-      i += 3;
-    } else {
-      pattern += c;
-    }
-  }
-  flush();
-  return Utf8ToWide(out);
-}
 
 // The folder part of path (up to its last separator); empty when it has
 // none.
@@ -127,7 +98,7 @@ void ApplySettings(const FileDialogState& state, IFileDialog* dialog) {
   std::vector<std::wstring> specs;
   for (const FileFilter& filter : state.filters) {
     names.push_back(Utf8ToWide(filter.description));
-    specs.push_back(WindowsPatterns(filter.patterns));
+    specs.push_back(Utf8ToWide(WindowsFilterPatterns(filter.patterns)));
   }
   std::vector<COMDLG_FILTERSPEC> filters;
   for (std::size_t i = 0; i < names.size(); ++i) {
