@@ -499,6 +499,21 @@ void FrameWindow::FreeQueuedTasks() {
   }
 }
 
+void FrameWindow::StopForSessionEnd() {
+  if (!model_.IsConverting()) return;
+  model_.CancelClicked();
+  // The conversion stops at its next document and tells the window so
+  // through a posted task; a few seconds is what Windows waits.
+  const ULONGLONG give_up = GetTickCount64() + 4000;
+  while (model_.IsConverting() && GetTickCount64() < give_up) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE);
+    MSG message;
+    while (PeekMessageW(&message, window_, kRunTask, kRunTask, PM_REMOVE)) {
+      DispatchMessageW(&message);
+    }
+  }
+}
+
 void FrameWindow::Command(int id, int notification) {
   switch (static_cast<ControlId>(id - kFirstControlId)) {
     case ControlId::kButton4:
@@ -643,6 +658,12 @@ LRESULT FrameWindow::Handle(HWND window, UINT message, WPARAM wparam,
       return 0;
     case WM_CLOSE:
       if (model_.CloseRequested()) DestroyWindow(window_);
+      return 0;
+    case WM_ENDSESSION:
+      // The session ends (logoff, shutdown) once this returns, and the
+      // program with it: a conversion still running is cancelled first, so
+      // that it leaves nothing behind.
+      if (wparam != FALSE) StopForSessionEnd();
       return 0;
     case WM_DESTROY:
       post_target_ = nullptr;

@@ -10,7 +10,8 @@
 // nothing itself.
 //
 // A file dropped on it from Explorer goes to the model as the book to
-// select.  Post carries a task to the window's thread as a window message
+// select.  When the session ends (logoff, shutdown) during a conversion,
+// the conversion is cancelled before the program goes.  Post carries a task to the window's thread as a window message
 // with the task held on the heap; a task posted after the window is gone is
 // freed without running.
 
@@ -95,6 +96,8 @@ class FrameWindow : public FrameView {
   void DrawPanel(HDC context);
   HBRUSH ColourControl(HDC context, HWND control);
   void FreeQueuedTasks();
+  // Cancels a running conversion and waits a few seconds for it to stop.
+  void StopForSessionEnd();
 
   HINSTANCE instance_;
   FrameModel model_;

@@ -22,7 +22,10 @@
 #      complete book, which takes a while); its progress is seen in the
 #      window's caption; closing the window (Alt+F4) asks, and No keeps it
 #      converting; Alt+N cancels it, and nothing is left behind;
-#   4. Alt+F4 closes the window and the program ends with status 0.
+#   4. Alt+F4 closes the window and the program ends with status 0;
+#   5. started again with the large book, which Alt+C converts, it ends
+#      with the session (wineboot --end-session, as a logoff) and leaves
+#      nothing behind.
 #
 # wine runs in a prefix of its own (its server and desktop belong to this X
 # server), whose windows wine frames itself (no window manager is needed).
@@ -169,6 +172,44 @@ select_in_open_dialog() {
   xdotool key Return
   gone_within 10 "$dialog" || fail "the open dialog did not take $1"
   sleep 0.3
+}
+
+# Waits up to a minute for the large book's progress in the window's
+# caption.
+progress_seen() {
+  title=""
+  tries=600
+  while [ "$tries" -gt 0 ]; do
+    title=$(xdotool getwindowname "$window" 2> /dev/null)
+    case "$title" in *" of 2400 documents"*) break ;; esac
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  case "$title" in
+    *" of 2400 documents"*) echo "progress seen: $title" ;;
+    *) fail "no progress was seen (caption: $title)" ;;
+  esac
+}
+
+# Fails when anything but the large book's own files stands in its folder.
+nothing_left_by() {
+  left=$(ls -A "$large" | grep -v -e '^c[0-9]*\.html$' -e '^book\.opf$')
+  [ -z "$left" ] || fail "$1 left: $left"
+}
+
+# Waits up to ten seconds for the window program to end; fails unless its
+# status is $1.
+program_ends_with() {
+  tries=100
+  while kill -0 "$window_pid" 2> /dev/null; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "the program did not end ($2)"
+    sleep 0.1
+  done
+  wait "$window_pid"
+  status=$?
+  window_pid=""
+  [ "$status" -eq "$1" ] || fail "the program ended with status $status ($2)"
 }
 
 # The window is there, at rest (its caption without progress) within ten
@@ -340,18 +381,7 @@ else
 fi
 activate "$window"
 xdotool key alt+c
-title=""
-tries=600
-while [ "$tries" -gt 0 ]; do
-  title=$(xdotool getwindowname "$window" 2> /dev/null)
-  case "$title" in *" of 2400 documents"*) break ;; esac
-  sleep 0.1
-  tries=$((tries - 1))
-done
-case "$title" in
-  *" of 2400 documents"*) echo "progress seen: $title" ;;
-  *) fail "no progress was seen (caption: $title)" ;;
-esac
+progress_seen
 # A while into the book, for the picture.
 [ -n "${LEAFWRIGHT_SCREENSHOTS:-}" ] && sleep 1
 screenshot windows-progress.png
@@ -378,24 +408,39 @@ done
 sleep 0.5
 [ -z "$(windows_named Leafwright | grep -v -x "$window")" ] ||
   fail "a cancelled conversion showed a message"
-left=$(ls -A "$large" | grep -v -e '^c[0-9]*\.html$' -e '^book\.opf$')
-[ -z "$left" ] || fail "a cancelled conversion left: $left"
+nothing_left_by "a cancelled conversion"
 still_running "after Cancel"
-rm -rf "$large"  # some 170 MB
 echo "step 3 passed: a dropped book's progress, Cancel, nothing left"
 
 # 4. Alt+F4 closes the window; the program ends with status 0.
 activate "$window"
 xdotool key alt+F4
+program_ends_with 0 "Alt+F4"
+echo "step 4 passed: Alt+F4 ends the program"
+
+# 5. The session ends (a logoff) while the large book is joined: the
+# program goes, and leaves nothing behind.
+sh "$wine_run" "$prefix" "$leafwright" "$(windows_path "$large/book.opf")" &
+window_pid=$!
+window=""
+window=$(window_named 60 Leafwright) || fail "the window did not show again"
+sleep 0.5
+activate "$window"
+xdotool key alt+c
+progress_seen
+# The book being joined stands in its folder as a hidden temporary file.
+ls -A "$large" | grep -q '^\.leafwright-' ||
+  fail "no temporary output while the book is joined: $(ls -A "$large" | grep -v '^c[0-9]*\.html$')"
+sh "$wine_run" "$prefix" wineboot --end-session > /dev/null 2>&1
 tries=100
 while kill -0 "$window_pid" 2> /dev/null; do
   tries=$((tries - 1))
-  [ "$tries" -gt 0 ] || fail "Alt+F4 did not end the program"
+  [ "$tries" -gt 0 ] || fail "the end of the session did not end the program"
   sleep 0.1
 done
-wait "$window_pid"
-status=$?
 window_pid=""
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+nothing_left_by "a conversion the session's end stopped"
+rm -rf "$large"  # some 170 MB
+echo "step 5 passed: the session's end stops the conversion, nothing left"
 echo "all steps passed in $(($(date +%s) - started_at)) s"
 exit 0
