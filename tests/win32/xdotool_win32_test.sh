@@ -197,19 +197,18 @@ nothing_left_by() {
   [ -z "$left" ] || fail "$1 left: $left"
 }
 
-# Waits up to ten seconds for the window program to end; fails unless its
-# status is $1.
-program_ends_with() {
+# Waits up to ten seconds for the window program to end (after $1); sets
+# status to its exit status.
+program_ends() {
   tries=100
   while kill -0 "$window_pid" 2> /dev/null; do
     tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || fail "the program did not end ($2)"
+    [ "$tries" -gt 0 ] || fail "the program did not end after $1"
     sleep 0.1
   done
   wait "$window_pid"
   status=$?
   window_pid=""
-  [ "$status" -eq "$1" ] || fail "the program ended with status $status ($2)"
 }
 
 # The window is there, at rest (its caption without progress) within ten
@@ -415,7 +414,8 @@ echo "step 3 passed: a dropped book's progress, Cancel, nothing left"
 # 4. Alt+F4 closes the window; the program ends with status 0.
 activate "$window"
 xdotool key alt+F4
-program_ends_with 0 "Alt+F4"
+program_ends Alt+F4
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
 echo "step 4 passed: Alt+F4 ends the program"
 
 # 5. The session ends (a logoff) while the large book is joined: the
@@ -432,13 +432,7 @@ progress_seen
 ls -A "$large" | grep -q '^\.leafwright-' ||
   fail "no temporary output while the book is joined: $(ls -A "$large" | grep -v '^c[0-9]*\.html$')"
 sh "$wine_run" "$prefix" wineboot --end-session > /dev/null 2>&1
-tries=100
-while kill -0 "$window_pid" 2> /dev/null; do
-  tries=$((tries - 1))
-  [ "$tries" -gt 0 ] || fail "the end of the session did not end the program"
-  sleep 0.1
-done
-window_pid=""
+program_ends "the session's end"
 nothing_left_by "a conversion the session's end stopped"
 rm -rf "$large"  # some 170 MB
 echo "step 5 passed: the session's end stops the conversion, nothing left"
