@@ -4,11 +4,13 @@
 #
 #   1. it is started with a page chain ("leafwright.exe BOOK"); dragging
 #      its frame's corner makes it larger, never smaller than the layout;
-#      Save file as (Alt+A) opens in the book's folder with its default name
-#      and the complete book's filter, and Enter takes them; Alt+C
+#      Alt+U leads to the author's box, where an author is typed; Save file
+#      as (Alt+A) opens in the book's folder with the default name (the
+#      author's and the title's) and the complete book's filter, and Enter
+#      takes them; Alt+C
 #      converts it (the remembered settings in the registry ask for the
 #      complete book), the success box is answered, and the book has the
-#      bytes that the Linux build's leafwright-convert --complete writes;
+#      bytes that the Linux build's leafwright-convert --complete -a writes;
 #   2. a file that is not the book it is named for is selected in the
 #      system's open dialog (Alt+S, its path typed) and converted: the
 #      message box comes up and is answered, nothing is written, and the
@@ -275,7 +277,7 @@ still_running() {
 # documents) that its complete book takes a good while even where wine is
 # fast: the steps while it is joined must not find it done.
 cp -R "$source/examples/chain" "$work/chain"
-book="$work/chain/The Lantern Keeper.html"
+book="$work/chain/Ada Quill - The Lantern Keeper.html"
 printf 'not a zip archive at all\n' > "$work/notes.epub"
 large="$work/large"
 mkdir -p "$large"
@@ -313,7 +315,8 @@ sh "$wine_run" "$prefix" reg add 'HKCU\Software\Leafwright\book' \
 echo "wine is ready after $(($(date +%s) - started_at)) s"
 
 # 1. Started with a book; Alt+C converts it to the Linux build's bytes.
-"$linux" --complete -o "$work/linux.html" "$work/chain/cover.html" > /dev/null ||
+"$linux" --complete -a "Ada Quill" -o "$work/linux.html" "$work/chain/cover.html" \
+  > /dev/null ||
   fail "the Linux leafwright-convert failed"
 sh "$wine_run" "$prefix" "$leafwright" "$(windows_path "$work/chain/cover.html")" &
 window_pid=$!
@@ -330,6 +333,12 @@ size=$(drag_corner "$window" 200 120)
 size=$(drag_corner "$window" -500 -400)
 [ "$size" = "${laid_out_width}x$laid_out_height" ] ||
   fail "the window was made smaller than its layout ($size, not ${laid_out_width}x$laid_out_height)"
+# Alt+U leads to the author's box (the cover names no author), where the
+# author is typed.
+activate "$window"
+xdotool key alt+u
+xdotool type --delay 10 "Ada Quill"
+sleep 0.3
 # Save file as (Alt+A) opens in the book's folder with the default name and
 # the complete book's filter, which Enter takes as they are.
 activate "$window"
