@@ -4,6 +4,7 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -187,6 +188,7 @@ bool FrameWindow::Create() {
   if (window_ == nullptr) return false;
   post_target_ = window_;
   dpi_ = GetDpiForWindow(window_);
+  layout_dpi_ = FittingDpi(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY));
   MakeFonts();
   CreateControls();
   CreateTooltips();
@@ -292,22 +294,41 @@ void FrameWindow::MakeFonts() {
 }
 
 int FrameWindow::Scaled(int pixels) const {
-  return MulDiv(pixels, static_cast<int>(dpi_), 96);
+  return MulDiv(pixels, static_cast<int>(layout_dpi_), 96);
 }
 
-SIZE FrameWindow::SmallestWindow() const {
-  RECT rect = {0, 0, Scaled(kClientWidth), Scaled(kClientHeight)};
+SIZE FrameWindow::FrameSize() const {
+  RECT rect = {0, 0, 0, 0};
   AdjustWindowRectExForDpi(&rect, WS_OVERLAPPEDWINDOW, FALSE,
                            WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, dpi_);
   return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+SIZE FrameWindow::SmallestWindow() const {
+  const SIZE frame = FrameSize();
+  return {Scaled(kClientWidth) + frame.cx, Scaled(kClientHeight) + frame.cy};
+}
+
+UINT FrameWindow::FittingDpi(HMONITOR monitor) const {
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(monitor, &info)) return dpi_;
+  const SIZE frame = FrameSize();
+  const int room_width = info.rcWork.right - info.rcWork.left - frame.cx;
+  const int room_height = info.rcWork.bottom - info.rcWork.top - frame.cy;
+  int fitting = static_cast<int>(dpi_);
+  fitting = std::min(fitting, MulDiv(room_width, 96, kClientWidth));
+  fitting = std::min(fitting, MulDiv(room_height, 96, kClientHeight));
+  // Smaller than half the usual scale, the texts could not be read.
+  return static_cast<UINT>(std::max(fitting, 48));
 }
 
 void FrameWindow::LayOut() {
   RECT client = {};
   GetClientRect(window_, &client);
   // The client area in the layout's pixels (96 to the inch).
-  const int width = MulDiv(client.right, 96, static_cast<int>(dpi_));
-  const int height = MulDiv(client.bottom, 96, static_cast<int>(dpi_));
+  const int width = MulDiv(client.right, 96, static_cast<int>(layout_dpi_));
+  const int height = MulDiv(client.bottom, 96, static_cast<int>(layout_dpi_));
   HDWP moves = BeginDeferWindowPos(static_cast<int>(kControls));
   for (const ControlLayout& control : FrameControls()) {
     HWND handle = Control(control.id);
@@ -618,11 +639,13 @@ LRESULT FrameWindow::Handle(HWND window, UINT message, WPARAM wparam,
     }
     case WM_DPICHANGED: {
       dpi_ = HIWORD(wparam);
-      MakeFonts();
       const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      layout_dpi_ = FittingDpi(MonitorFromRect(suggested, MONITOR_DEFAULTTONEAREST));
+      MakeFonts();
+      const SIZE smallest = SmallestWindow();
       SetWindowPos(window_, nullptr, suggested->left, suggested->top,
-                   suggested->right - suggested->left,
-                   suggested->bottom - suggested->top,
+                   std::max<LONG>(suggested->right - suggested->left, smallest.cx),
+                   std::max<LONG>(suggested->bottom - suggested->top, smallest.cy),
                    SWP_NOZORDER | SWP_NOACTIVATE);
       LayOut();
       return 0;

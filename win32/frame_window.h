@@ -4,7 +4,8 @@
 // It builds the form's controls from the layout (window/frame_layout.h):
 // the same captions, Alt shortcuts, tab order, colours and fonts as the Qt
 // window, scaled to the monitor's DPI (and again when the window moves to a
-// monitor of another DPI).  It can be made larger, never smaller than the
+// monitor of another DPI); on a screen too small for the form at that
+// scale, drawn smaller so that the whole window stays on the screen.  It can be made larger, never smaller than the
 // layout; the controls follow as the layout says.  What the user does goes
 // to the model; what the model tells it (FrameView) it shows.  It decides
 // nothing itself.
@@ -85,8 +86,15 @@ class FrameWindow : public FrameView {
   void ShowPathText(ControlId box, const PathText& text);
   void Command(int id, int notification);
   void Drop(HDROP drop);
-  // The client area's smallest size, and the window's, at the present DPI.
+  // The window's smallest size: the layout's client area at layout_dpi_
+  // and the frame around it at the monitor's DPI.
   SIZE SmallestWindow() const;
+  // What the frame adds to the client area, at the monitor's DPI.
+  SIZE FrameSize() const;
+  // The monitor's DPI, or less where monitor's work area is too small for
+  // the layout at it, so that the whole window stays on the screen.
+  UINT FittingDpi(HMONITOR monitor) const;
+  // Layout pixels at layout_dpi_.
   int Scaled(int pixels) const;
   HWND Control(ControlId id) const {
     return controls_[static_cast<std::size_t>(id)];
@@ -109,7 +117,10 @@ class FrameWindow : public FrameView {
   HWND tooltip_ = nullptr;
   HBRUSH sky_brush_ = nullptr;
   HBRUSH panel_brush_ = nullptr;
+  // The monitor's DPI, and the scale the form is drawn at (the same, or
+  // less on a screen too small for the form).
   UINT dpi_ = 96;
+  UINT layout_dpi_ = 96;
   bool busy_ = false;
   // True while the window sets the boxes' texts itself (not the user's
   // edits).
