@@ -46,9 +46,11 @@ windows:
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The Windows tests under wine; one of them compares leafwright-convert.exe's
-# books with those of the Linux build's leafwright-convert.
+# books with those of the Linux build's leafwright-convert, and the window's
+# test drops a book from the Linux build's drag source.
 test-windows: configure windows
-	@cmake --build $(BUILD) -j $(JOBS) --target leafwright-convert
+	@cmake --build $(BUILD) -j $(JOBS) --target leafwright-convert \
+	  leafwright_window_test_helper
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 	@if [ -f $(WINDOWS_BUILD)/wine.cannot-start ]; then \
 	  echo "The Windows tests were skipped: wine cannot start here:" \

@@ -1,4 +1,5 @@
-# build-win/Leafwright-VERSION-win64.zip: the Windows programs, a README for
+# build-win/Leafwright-VERSION-win64.zip: the Windows programs (the window,
+# leafwright.exe, and the command line, leafwright-convert.exe), a README for
 # Windows users and the licences of every library inside the programs.  The
 # licences of expat, libzip, chmlib and gumbo come with their sources
 # (tools/windows-libraries.sh); zlib's, the GCC runtime's (libstdc++ and
@@ -35,6 +36,7 @@ configure_file(${CMAKE_SOURCE_DIR}/docs/windows-readme.txt
 add_custom_command(OUTPUT ${LEAFWRIGHT_ZIP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage} ${LEAFWRIGHT_ZIP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/licences
+  COMMAND ${CMAKE_STRIP} -o ${stage}/leafwright.exe $<TARGET_FILE:leafwright>
   COMMAND ${CMAKE_STRIP} -o ${stage}/leafwright-convert.exe
     $<TARGET_FILE:leafwright-convert>
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/zip/README.txt ${stage}/
@@ -47,7 +49,8 @@ add_custom_command(OUTPUT ${LEAFWRIGHT_ZIP}
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
     ${CMAKE_COMMAND} -E tar cf ${LEAFWRIGHT_ZIP} --format=zip
     ${LEAFWRIGHT_ZIP_NAME}
-  DEPENDS leafwright-convert ${CMAKE_BINARY_DIR}/zip/README.txt ${licences}
+  DEPENDS leafwright leafwright-convert ${CMAKE_BINARY_DIR}/zip/README.txt
+    ${licences}
   COMMENT "Packing ${LEAFWRIGHT_ZIP_NAME}.zip"
   VERBATIM)
 add_custom_target(windows_zip ALL DEPENDS ${LEAFWRIGHT_ZIP})

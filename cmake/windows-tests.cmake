@@ -52,4 +52,27 @@ set_tests_properties(windows_linux_only_tests PROPERTIES SKIP_RETURN_CODE 77)
 # The programs import only Windows' own DLLs.
 add_test(NAME windows_imports_only_system_dlls
   COMMAND sh ${CMAKE_SOURCE_DIR}/tests/windows_imports_test.sh ${CMAKE_OBJDUMP}
-    $<TARGET_FILE:leafwright-convert> $<TARGET_FILE:conversion_tests>)
+    $<TARGET_FILE:leafwright-convert> $<TARGET_FILE:leafwright>
+    $<TARGET_FILE:conversion_tests>)
+
+# The window model's tests (no window), as on Linux.
+add_test(NAME windows_window_model_tests
+  COMMAND window_model_tests --gtest_brief=1)
+set_tests_properties(windows_window_model_tests PROPERTIES
+  FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77 TIMEOUT 600)
+
+# The window, leafwright.exe, under wine on an X server of its own, driven
+# with xdotool; its wine prefix is its own, as its wine server must belong to
+# that X server.  It joins a book to the Linux leafwright-convert's bytes.
+add_test(NAME windows_window_xdotool
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/win32/xdotool_win32_test.sh
+    ${CMAKE_BINARY_DIR}/wine-window $<TARGET_FILE:leafwright>
+    "${LEAFWRIGHT_LINUX_CONVERT}" ${CMAKE_SOURCE_DIR}
+    ${CMAKE_BINARY_DIR}/windows_window_test)
+set_tests_properties(windows_window_xdotool PROPERTIES
+  SKIP_RETURN_CODE 77 TIMEOUT 600)
+
+# The Windows window's registry settings and dialog filters.
+add_test(NAME windows_win32_tests COMMAND win32_tests --gtest_brief=1)
+set_tests_properties(windows_win32_tests PROPERTIES
+  FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77 TIMEOUT 300)

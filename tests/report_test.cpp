@@ -35,6 +35,11 @@ TEST(ApplicationTitleTest, FileNameCutAtItsFirstPeriodWithTheRestLowered) {
       {"/a/.hidden", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.title, ApplicationTitle(c.program));
+#ifdef _WIN32
+  // Windows names the program with '\' between its folders.
+  EXPECT_EQ("Leafwright",
+            ApplicationTitle("C:\\Program Files\\Leaf.1\\LeafWright.exe"));
+#endif
 }
 
 TEST(RaiseFatalStopTest, CarriesItsMessage) {

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The Windows programs need no DLL beside them: every DLL they import is one
 # that Windows itself has (no libstdc++, libgcc, winpthread, expat, libzip,
-# zlib or gumbo DLL).
+# zlib or gumbo DLL).  The window needs the system's user interface DLLs too
+# (user32, gdi32, comctl32, shell32, shlwapi, ole32).
 #   windows_imports_test.sh OBJDUMP PROGRAM.exe...
 objdump=$1
 shift
@@ -14,7 +15,7 @@ for program in "$@"; do
     continue
   fi
   foreign=$(printf '%s\n' "$imports" | tr 'A-Z' 'a-z' | grep -v -x -E \
-    'kernel32\.dll|msvcrt\.dll|ucrtbase\.dll|api-ms-win-[a-z0-9-]+\.dll|advapi32\.dll|shell32\.dll|user32\.dll|bcrypt\.dll|ntdll\.dll|ole32\.dll|ws2_32\.dll|psapi\.dll')
+    'kernel32\.dll|msvcrt\.dll|ucrtbase\.dll|api-ms-win-[a-z0-9-]+\.dll|advapi32\.dll|shell32\.dll|user32\.dll|bcrypt\.dll|ntdll\.dll|ole32\.dll|ws2_32\.dll|psapi\.dll|gdi32\.dll|comctl32\.dll|shlwapi\.dll')
   if [ -n "$foreign" ]; then
     echo "FAILED $program imports DLLs that Windows does not have:" $foreign
     failures=$((failures + 1))

@@ -2,14 +2,18 @@
 # Installs the Debian packages that building and testing need, when missing.
 #   tools/install-deps.sh         what `make run` and `make test` need
 #   tools/install-deps.sh fuzz    that, and clang with libFuzzer for `make fuzz`
-#   tools/install-deps.sh windows the cross-compiler, wine and what builds the
+#   tools/install-deps.sh windows the cross-compiler, wine (with its fonts,
+#                                 for the window's test) and what builds the
 #                                 Windows libraries, for `make windows`; and a
 #                                 deb-src line, for `apt-get source`
+#   tools/install-deps.sh screenshots  ImageMagick, whose import takes the
+#                                 README's screenshots
 set -e
 packages="cmake make g++ pkg-config libexpat1-dev libgtest-dev qt6-base-dev libzip-dev libgumbo-dev libchm-dev fp-utils-3.2.2 chromium xvfb xdotool qt6-qpa-plugins"
-windows_packages="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev patch"
+windows_packages="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 fonts-wine dpkg-dev patch"
 case "${1:-}" in
   fuzz) packages="$packages clang libfuzzer-14-dev" ;;
+  screenshots) packages="$packages imagemagick" ;;
   windows) ;;
 esac
 if ! command -v dpkg-query > /dev/null 2>&1; then
@@ -63,8 +67,8 @@ apt_install() {  # apt_install APT-GET-OPTIONS PACKAGE...
 missing_packages=$(missing $packages)
 [ -n "$missing_packages" ] && apt_install $missing_packages
 if [ "${1:-}" = windows ]; then
-  # wine's recommended packages (fonts, 32-bit support) are not needed to run
-  # console programs.
+  # wine's other recommended packages (32-bit support, Mono, Gecko) are not
+  # needed: its fonts are, by the window.
   missing_packages=$(missing $windows_packages)
   [ -n "$missing_packages" ] && apt_install --no-install-recommends $missing_packages
 fi

@@ -1,4 +1,12 @@
-// MDIFrame: the program's one window, FrameForm of class TFrameForm.
+// MDIFrame: the program's one window, FrameForm of class TFrameForm, as Qt
+// shows it.
+//
+// The window is a view over FrameModel (window/frame_model.h), which decides
+// everything the window does: which book is selected, what the boxes and
+// "Book will be saved as" say, the dialogs and questions, the conversion
+// with its progress and Cancel, what is remembered.  TFrameForm builds its
+// controls from the form's layout (window/frame_layout.h), forwards what the
+// user does to the model and shows what the model tells it (FrameView).
 //
 // In the window the user selects the book's first file (Button4, handled by
 // Open1Click, or by dropping the file on the window), types or corrects the
@@ -7,41 +15,10 @@
 // handled by Button3Click).  The controls keep the names of the window's
 // layout; all of them lie on Panel1.
 //
-// Each book starts fresh: selecting it makes the output the book's default
-// again and empties both boxes, then fills them from the book's dc:creator
-// and dc:title where it names them.  The boxes' hints ("Type here book
-// author") are placeholders, never their text.  An empty author leaves the
-// author out; an empty title is the book's name.  Memo1 ("Book will be saved
-// as") always shows the path that Convert will write and the kind of book,
-// as the user selects, types and saves as.  The save dialog's second filter,
-// "Web page, complete", asks for the complete book; the first gives the
-// plain joined book.
-//
-// A file that can never be a book (a missing one, or one whose name is of no
-// known kind) is said so on Memo1 as soon as it is selected, and Convert is
-// unavailable until a book is selected.
-//
-// Convert asks before it replaces an existing file, unless the user just
-// agreed to replace that very file in the save dialog.  The book replaces
-// only the file the user agreed to replace, and takes a name that was free
-// only while it is still free: when another file has come to the name while
-// the book was joined (another window's book, say), nothing is replaced and
-// Convert asks again, converting again on Yes.  The conversion runs off the
-// window's thread (conversion_run.h): a progress bar with Cancel takes
-// Button3's place meanwhile.  Closing the window meanwhile asks; the answer
-// counts for the state in which it is given: Yes cancels a conversion that
-// still runs and closes the window when it has stopped, or closes the window
-// at once when the conversion has ended meanwhile; No keeps the window.  A
-// cancelled conversion leaves nothing behind.  After any message, fatal ones
-// too, the window goes on with its book, boxes and output choice.
-//
-// The window can be made larger: its wide controls grow with its width, the
-// two path boxes with its height; long paths are elided in the middle to the
-// lines their box shows, with the whole path as tooltip.  On a screen too
-// small for it, it stays within the screen and Panel1 scrolls inside it.
-// With settings (UseSettings) it remembers the folders last used in its
-// dialogs (only folders that exist) and the kind of book last chosen.  It
-// accepts a dropped file as a copy or a link, never as a move.
+// What the view adds itself: long paths are elided in the middle to the
+// lines their box shows, with the whole path as tooltip; on a screen too
+// small for the window, it stays within the screen and Panel1 scrolls
+// inside it; a dropped file is taken as a copy or a link, never as a move.
 
 #ifndef LEAFWRIGHT_UI_MDIFRAME_H_
 #define LEAFWRIGHT_UI_MDIFRAME_H_
@@ -49,13 +26,17 @@
 #include <QColor>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
-#include "conversion/book/book_metadata.h"
-#include "conversion/driver.h"
 #include "conversion/files/report.h"
-#include "ui/frame_dialogs.h"
+#include "window/frame_dialogs.h"
+#include "window/frame_layout.h"
+#include "window/frame_model.h"
+#include "window/frame_view.h"
 
 class QFrame;
 class QLabel;
@@ -68,28 +49,21 @@ class QSettings;
 
 namespace leafwright {
 
-class ConversionRun;
 class OverrideCursor;
+class QtRememberedSettings;
 
-// The window's colours: the form's sky blue, and the blue that FormCreate
-// gives Panel1.
-inline const QColor kSkyBlue(166, 202, 240);
-inline const QColor kPanelBlue(153, 191, 255);
+// A colour of the layout as Qt takes it.
+inline QColor ToQColor(const Colour& colour) {
+  return QColor(colour.red, colour.green, colour.blue);
+}
 
-class TFrameForm : public QWidget {
+class TFrameForm : public QWidget, public FrameView {
   Q_OBJECT
 
  public:
-  // Runs a conversion; ConvertBook unless a test puts another in its place.
-  // It runs on a thread of its own.
-  using Converter =
-      std::function<ConversionOutcome(const ConversionRequest&, Reporter&)>;
-  // Reads a selected book's author and title; ReadBookMetadata unless a test
-  // puts another in its place.
-  using MetadataReader = std::function<BookMetadata(const std::string&)>;
-  // Says why a selected file can never be a book (empty for a book);
-  // WhyNotABook unless a test puts another in its place.
-  using BookCheck = std::function<std::string(const std::string&)>;
+  using Converter = FrameModel::Converter;
+  using MetadataReader = FrameModel::MetadataReader;
+  using BookCheck = FrameModel::BookCheck;
 
   // Builds the window from its layout and runs FormCreate.  dialogs and
   // reporter must outlive the window; reporter is used on the window's
@@ -98,16 +72,26 @@ class TFrameForm : public QWidget {
              QWidget* parent = nullptr);
   ~TFrameForm() override;
 
-  void SetConverter(Converter converter);
-  void SetMetadataReader(MetadataReader reader);
-  void SetBookCheck(BookCheck check);
+  void SetConverter(Converter converter) {
+    model_.SetConverter(std::move(converter));
+  }
+  void SetMetadataReader(MetadataReader reader) {
+    model_.SetMetadataReader(std::move(reader));
+  }
+  void SetBookCheck(BookCheck check) { model_.SetBookCheck(std::move(check)); }
   // Remembers the dialogs' folders and the chosen kind of book in settings
   // (which must outlive the window), and takes what they hold now.
   void UseSettings(QSettings* settings);
 
   // The save dialog's filter that asks for the complete book.
-  static constexpr int kCompleteBookFilter = 1;
+  static constexpr int kCompleteBookFilter = FrameModel::kCompleteBookFilter;
 
+  FrameModel& Model() { return model_; }
+
+ private:
+  FrameModel model_;
+
+ public:
   // The controls, as the layout names them.
   QFrame* Panel1;
   QPushButton* Button4;
@@ -126,27 +110,40 @@ class TFrameForm : public QWidget {
   QLabel* ProgressLabel;
   QPushButton* CancelButton;
 
-  // The dialogs' own state: filters, shown file name, selected filter.
-  FileDialogState OpenFileDialog;
-  FileDialogState SaveDialog1;
-
-  // Full path of the selected input file; empty while none is selected.
-  QString InputFileName;
-  // True once the user has confirmed a name in the save dialog for this
-  // book.
-  bool OutputNameChosen;
+  // The model's state, under the names the form gives it: the dialogs' own
+  // state (filters, shown file name, selected filter), the full path of the
+  // selected input file (empty while none is selected) and whether the user
+  // has confirmed a name in the save dialog for this book.
+  FileDialogState& OpenFileDialog;
+  FileDialogState& SaveDialog1;
+  std::string& InputFileName;
+  bool& OutputNameChosen;
 
   // What Convert would hand to the conversion now.
-  ConversionRequest CurrentRequest() const;
+  ConversionRequest CurrentRequest() const { return model_.CurrentRequest(); }
   // Selects the book whose first file is path, as the open dialog and a
-  // drop do: the book starts fresh (see above).
+  // drop do: the book starts fresh.
   void SelectBook(const QString& path);
   // True while a conversion runs.
-  bool IsConverting() const { return run_ != nullptr; }
+  bool IsConverting() const { return model_.IsConverting(); }
 
   // The scroll area that holds Panel1 on a screen too small for the window;
   // null while the window fits.
   QScrollArea* PanelScroller() const { return panel_scroller_; }
+
+  // FrameView: what the model tells the window.
+  void ShowSelectedFile(const PathText& text) override;
+  void ShowSavedAs(const PathText& text) override;
+  void SetAuthorAndTitle(const std::string& author,
+                         const std::string& title) override;
+  void EnableConvert(bool enabled) override;
+  void ShowConverting(bool converting) override;
+  void ShowProgress(const ProgressShown& progress) override;
+  void SetCaption(const std::string& caption) override;
+  void SetBusyCursor(bool busy) override;
+  void CloseNow() override;
+  void Post(std::function<void()> task) override;
+  std::string DataSize(std::uint64_t bytes) override;
 
  public slots:
   void FormCreate();
@@ -167,52 +164,22 @@ class TFrameForm : public QWidget {
  private:
   void CreateControls();
   void SetTabOrder();
-  void FillAuthorAndTitle();
-  // Shows in Memo1 where Convert will write, and which kind of book.
-  void UpdateSavedAs();
   // Shows the paths in Memo2 and Memo1, elided to their room.
   void ShowPaths();
   // The lines of text that memo shows whole at its height.
   static int VisibleLines(const QPlainTextEdit* memo);
-  // Decides which file the conversion of request may replace, asking the
-  // user when a file stands at the output's name; false when the user does
-  // not agree.  came_meanwhile: the file came while the book was joined.
-  bool ChooseReplaceRule(ConversionRequest& request, bool came_meanwhile);
-  void StartConversion(const ConversionRequest& request);
-  void ShowProgress(qulonglong done, qulonglong total, qulonglong bytes);
-  void ConversionFinished(int outcome, const QString& error_box_text);
-  void SetConverting(bool converting);
-  // True when the selected file can never be a book (Memo1 says why).
-  bool IsNoBook() const { return !not_a_book_reason_.isEmpty(); }
-  void RememberFolder(const char* key, const QString& file_name);
   // Shrinks the window into its screen when the screen is too small for it,
   // then centres it there.
   void FitToScreen();
   void ScrollPanel();
-  // Lays the controls out across Panel1's width.
+  // Lays the controls out across Panel1's size.
   void StretchControls();
 
-  FrameDialogs& dialogs_;
-  Reporter& reporter_;
-  Converter converter_;
-  MetadataReader metadata_reader_;
-  BookCheck book_check_;
-  QSettings* settings_ = nullptr;
-  ConversionRun* run_ = nullptr;
+  std::unique_ptr<QtRememberedSettings> settings_;
   std::unique_ptr<OverrideCursor> busy_;
-  bool close_when_done_ = false;
-  bool asking_to_close_ = false;
-  // The output the user agreed in the save dialog to replace, and the file
-  // that stood there then.
-  QString replace_agreed_;
-  FileIdentity agreed_file_;
-  // How often in a row a name taken meanwhile was free again when asked.
-  int free_again_ = 0;
-  // Why the selected file can never be a book; empty for a book.
-  QString not_a_book_reason_;
-  // What Memo1 shows: the path and the line on the kind of book.
-  QString saved_as_path_;
-  QString saved_as_kind_;
+  // What the path boxes show, kept for showing them again at another size.
+  PathText selected_text_;
+  PathText saved_as_text_;
   QScrollArea* panel_scroller_ = nullptr;
 };
 

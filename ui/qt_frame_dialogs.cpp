@@ -13,6 +13,7 @@
 
 #include "ui/centre_on_screen.h"
 #include "ui/override_cursor.h"
+#include "ui/text_bytes.h"
 
 namespace leafwright {
 namespace {
@@ -36,11 +37,12 @@ class CentredMessageBox : public QMessageBox {
 
 // The index of the filter that a dialog reports as selected: it names it by
 // its description alone, as it shows it, or in full.
-int FilterIndex(const QList<FileFilter>& filters, const QString& selected) {
+int FilterIndex(const std::vector<FileFilter>& filters,
+                const QString& selected) {
   const QStringList qt_filters = QtNameFilters(filters);
-  for (int i = 0; i < filters.size(); ++i) {
+  for (int i = 0; i < qt_filters.size(); ++i) {
     if (selected == qt_filters[i] ||
-        selected == filters[i].description.simplified()) {
+        selected == DisplayText(filters[i].description).simplified()) {
       return i;
     }
   }
@@ -52,7 +54,7 @@ void ApplySettings(const FileDialogState& state, QFileDialog& dialog) {
   QFileDialog::Options options = QFileDialog::HideNameFilterDetails;
   if (!state.confirm_overwrite) options |= QFileDialog::DontConfirmOverwrite;
   dialog.setOptions(options);
-  dialog.setDefaultSuffix(state.default_suffix);
+  dialog.setDefaultSuffix(DisplayText(state.default_suffix));
   if (state.match_case) dialog.setFilter(dialog.filter() | QDir::CaseSensitive);
   const QStringList filters = QtNameFilters(state.filters);
   dialog.setNameFilters(filters);
@@ -60,10 +62,11 @@ void ApplySettings(const FileDialogState& state, QFileDialog& dialog) {
     dialog.selectNameFilter(filters[state.filter_index]);
   }
   // A folder that is gone leaves the platform's choice.
-  if (!state.directory.isEmpty() && QFileInfo(state.directory).isDir()) {
-    dialog.setDirectory(state.directory);
+  const QString directory = DisplayText(state.directory);
+  if (!directory.isEmpty() && QFileInfo(directory).isDir()) {
+    dialog.setDirectory(directory);
   }
-  if (!state.file_name.isEmpty()) dialog.selectFile(state.file_name);
+  if (!state.file_name.empty()) dialog.selectFile(DisplayText(state.file_name));
 }
 
 // Runs one file dialog as `state` describes it; see FrameDialogs.
@@ -83,7 +86,7 @@ bool RunFileDialog(QFileDialog::AcceptMode mode, FileDialogState& state) {
   if (result != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return false;
-  state.file_name = chosen.first();
+  state.file_name = PathBytes(chosen.first());
   state.filter_index = FilterIndex(state.filters, dialog.selectedNameFilter());
   return true;
 }
@@ -109,12 +112,14 @@ void ShowNothingOpened(const QString& title, const QString& path,
 
 }  // namespace
 
-QStringList QtNameFilters(const QList<FileFilter>& filters) {
+QStringList QtNameFilters(const std::vector<FileFilter>& filters) {
   QStringList qt_filters;
   for (const FileFilter& filter : filters) {
-    QStringList patterns = filter.patterns.split(u';', Qt::SkipEmptyParts);
+    QStringList patterns =
+        DisplayText(filter.patterns).split(u';', Qt::SkipEmptyParts);
     for (QString& pattern : patterns) pattern = pattern.trimmed();
-    qt_filters << filter.description + " (" + patterns.join(u' ') + ")";
+    qt_filters << DisplayText(filter.description) + " (" +
+                      patterns.join(u' ') + ")";
   }
   return qt_filters;
 }
@@ -130,17 +135,21 @@ bool QtFrameDialogs::GetSaveFileName(FileDialogState& state) {
   return RunFileDialog(QFileDialog::AcceptSave, state);
 }
 
-void QtFrameDialogs::ShowMessage(const QString& text, const QString& reason) {
-  ShowMessageBox(QMessageBox::NoIcon, text, reason);
+void QtFrameDialogs::ShowMessage(const std::string& text,
+                                 const std::string& reason) {
+  ShowMessageBox(QMessageBox::NoIcon, DisplayText(text), DisplayText(reason));
 }
 
-void QtFrameDialogs::ShowFatalMessage(const QString& text,
-                                      const QString& reason) {
-  ShowMessageBox(QMessageBox::Critical, text, reason);
+void QtFrameDialogs::ShowFatalMessage(const std::string& text,
+                                      const std::string& reason) {
+  ShowMessageBox(QMessageBox::Critical, DisplayText(text),
+                 DisplayText(reason));
 }
 
-void QtFrameDialogs::ShowSuccess(const QString& text,
-                                 const QString& book_path) {
+void QtFrameDialogs::ShowSuccess(const std::string& success_text,
+                                 const std::string& book_path_bytes) {
+  const QString text = DisplayText(success_text);
+  const QString book_path = DisplayText(book_path_bytes);
   // A second line (pages that were missing) is the box's detail.
   const qsizetype line_end = text.indexOf(QLatin1Char('\n'));
   CentredMessageBox box(QMessageBox::NoIcon, application_title_,
@@ -207,22 +216,22 @@ void QtFrameDialogs::OpenOnDesktop(const QString& path) {
   process->start();
 }
 
-
-
-bool QtFrameDialogs::Ask(const QString& question, const QString& detail) {
-  CentredMessageBox box(QMessageBox::Question, application_title_, question,
+bool QtFrameDialogs::Ask(const std::string& question,
+                         const std::string& detail) {
+  CentredMessageBox box(QMessageBox::Question, application_title_,
+                        DisplayText(question),
                         QMessageBox::Yes | QMessageBox::No,
                         QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
-  box.setInformativeText(detail);
+  box.setInformativeText(DisplayText(detail));
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
   OverrideCursor arrow(Qt::ArrowCursor);
   return box.exec() == QMessageBox::Yes;
 }
 
-void QtFrameDialogs::ShowErrorBox(const QString& text) {
-  ShowMessageBox(QMessageBox::Critical, text);
+void QtFrameDialogs::ShowErrorBox(const std::string& text) {
+  ShowMessageBox(QMessageBox::Critical, DisplayText(text));
 }
 
 void QtFrameDialogs::ShowMessageBox(QMessageBox::Icon icon,

@@ -26,8 +26,10 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <string>
+#include <vector>
 
-#include "ui/frame_dialogs.h"
+#include "window/frame_dialogs.h"
 
 namespace leafwright {
 
@@ -37,11 +39,14 @@ class QtFrameDialogs : public FrameDialogs {
 
   bool GetOpenFileName(FileDialogState& state) override;
   bool GetSaveFileName(FileDialogState& state) override;
-  void ShowMessage(const QString& text, const QString& reason) override;
-  void ShowFatalMessage(const QString& text, const QString& reason) override;
-  void ShowSuccess(const QString& text, const QString& book_path) override;
-  bool Ask(const QString& question, const QString& detail) override;
-  void ShowErrorBox(const QString& text) override;
+  void ShowMessage(const std::string& text,
+                   const std::string& reason) override;
+  void ShowFatalMessage(const std::string& text,
+                        const std::string& reason) override;
+  void ShowSuccess(const std::string& text,
+                   const std::string& book_path) override;
+  bool Ask(const std::string& question, const std::string& detail) override;
+  void ShowErrorBox(const std::string& text) override;
 
  private:
   void ShowMessageBox(QMessageBox::Icon icon, const QString& text,
@@ -54,7 +59,7 @@ class QtFrameDialogs : public FrameDialogs {
 
 // The filter strings a QFileDialog takes for filters: the description, then
 // the patterns in parentheses, separated by blanks.
-QStringList QtNameFilters(const QList<FileFilter>& filters);
+QStringList QtNameFilters(const std::vector<FileFilter>& filters);
 
 }  // namespace leafwright
 

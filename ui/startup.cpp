@@ -1,28 +1,15 @@
 #include "ui/startup.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
-#include "conversion/files/report.h"
 #include "ui/text_bytes.h"
+#include "window/frame_dialogs.h"
 
 // The icon lives in the window library's resources; naming them here keeps
 // the linker from leaving them out of the program.
 static void LoadIconResources() { Q_INIT_RESOURCE(leafwright); }
 
 namespace leafwright {
-namespace {
-
-// The application title with its first letter a capital: program files are
-// named in lower case here ("leafwright"), and the boxes are captioned as
-// the window is ("Leafwright").
-QString CaptionOf(const std::string& program_path) {
-  QString title = DisplayText(ApplicationTitle(program_path));
-  if (!title.isEmpty()) title[0] = title[0].toUpper();
-  return title;
-}
-
-}  // namespace
 
 QIcon ApplicationIcon() {
   LoadIconResources();
@@ -30,7 +17,7 @@ QIcon ApplicationIcon() {
 }
 
 WindowProgram::WindowProgram(const std::string& program_path)
-    : title_(CaptionOf(program_path)),
+    : title_(DisplayText(BoxCaption(program_path))),
       settings_(QStringLiteral("Leafwright"), QStringLiteral("leafwright")),
       dialogs_(title_),
       reporter_(dialogs_),
@@ -41,9 +28,8 @@ WindowProgram::WindowProgram(const std::string& program_path)
 }
 
 void WindowProgram::SelectBookOf(const QStringList& arguments) {
-  if (arguments.size() < 2 || arguments[1].isEmpty()) return;
-  // Made absolute as the open dialog would give it, links not resolved.
-  FrameForm.SelectBook(QFileInfo(arguments[1]).absoluteFilePath());
+  if (arguments.size() < 2) return;
+  FrameForm.Model().StartWith(PathBytes(arguments[1]));
 }
 
 }  // namespace leafwright

@@ -22,7 +22,7 @@
 
 #include "ui/mdiframe.h"
 #include "ui/qt_frame_dialogs.h"
-#include "ui/window_reporter.h"
+#include "window/window_reporter.h"
 
 namespace leafwright {
 
@@ -35,7 +35,7 @@ class WindowProgram {
   explicit WindowProgram(const std::string& program_path);
 
   // Selects the book named by the program's arguments (those Qt left:
-  // QApplication::arguments() without the program), if there is one; a
+  // QApplication::arguments(), the program first), if there is one; a
   // relative name is taken from the current folder.
   void SelectBookOf(const QStringList& arguments);
 

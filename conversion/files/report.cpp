@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "conversion/files/path_rules.h"
+
 namespace leafwright {
 
 std::string WithReason(const std::string& first, const std::string& reason) {
@@ -53,7 +55,7 @@ std::string ErrorBoxText(const std::string& message) {
 }
 
 std::string ApplicationTitle(const std::string& program_path) {
-  std::string title = program_path.substr(program_path.rfind('/') + 1);
+  std::string title = program_path.substr(LastComponentStart(program_path));
   title = title.substr(0, title.find('.'));
   for (std::size_t i = 1; i < title.size(); ++i) {
     if (title[i] >= 'A' && title[i] <= 'Z') title[i] = title[i] - 'A' + 'a';

@@ -38,7 +38,7 @@
 #include "tests/ui/ui_test_support.h"
 #include "ui/mdiframe.h"
 #include "ui/startup.h"
-#include "ui/window_reporter.h"
+#include "window/window_reporter.h"
 
 namespace leafwright {
 namespace testing {
@@ -80,11 +80,16 @@ QString TextOf(QWidget* widget) {
   return QString();
 }
 
+// The model's UTF-8 text as Qt compares it.
+QString AsQString(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
 // A dialog's filters, each as "description | patterns".
-QStringList Described(const QList<FileFilter>& filters) {
+QStringList Described(const std::vector<FileFilter>& filters) {
   QStringList described;
   for (const FileFilter& filter : filters) {
-    described << filter.description + " | " + filter.patterns;
+    described << AsQString(filter.description + " | " + filter.patterns);
   }
   return described;
 }
@@ -256,10 +261,10 @@ void FrameFormTest::windowFrame() {
   QVERIFY(qAbs(form().geometry().center().x() - screen.center().x()) <= 1);
   QVERIFY(qAbs(form().geometry().center().y() - screen.center().y()) <= 1);
 
-  QCOMPARE(form().InputFileName, QString());
+  QCOMPARE(AsQString(form().InputFileName), QString());
   QCOMPARE(form().OutputNameChosen, false);
-  QCOMPARE(form().SaveDialog1.file_name, QString());
-  QCOMPARE(form().OpenFileDialog.file_name, QString());
+  QCOMPARE(AsQString(form().SaveDialog1.file_name), QString());
+  QCOMPARE(AsQString(form().OpenFileDialog.file_name), QString());
   QCOMPARE(form().OpenFileDialog.filter_index, 0);
 }
 
@@ -357,7 +362,7 @@ void FrameFormTest::openDialogFilters() {
   QVERIFY(open.must_exist);
   QVERIFY(!form().SaveDialog1.must_exist);
   QVERIFY(!open.confirm_overwrite);
-  QCOMPARE(open.default_suffix, QString());
+  QCOMPARE(AsQString(open.default_suffix), QString());
 
   const FileDialogState& save = form().SaveDialog1;
   QCOMPARE(Described(save.filters),
@@ -365,7 +370,7 @@ void FrameFormTest::openDialogFilters() {
                         "Web page, complete (*.html) | *.html"}));
   QCOMPARE(save.filter_index, 0);
   QVERIFY(save.confirm_overwrite);
-  QCOMPARE(save.default_suffix, QString("html"));
+  QCOMPARE(AsQString(save.default_suffix), QString("html"));
   QVERIFY(!save.match_case);
 }
 
@@ -412,15 +417,15 @@ void FrameFormTest::convertAtOnceAsksForInput() {
 void FrameFormTest::cancelledOpenDialogChangesNothing() {
   dialogs().open_answers.push_back(Cancel());
   form().Button4->click();
-  QCOMPARE(form().InputFileName, QString());
+  QCOMPARE(AsQString(form().InputFileName), QString());
   QCOMPARE(form().Memo2->toPlainText(), QString("No file selected"));
 
   SelectInput("/books/first/cover.html");
   dialogs().open_answers.push_back(Cancel());
   form().Button4->click();
-  QCOMPARE(form().InputFileName, QString("/books/first/cover.html"));
+  QCOMPARE(AsQString(form().InputFileName), QString("/books/first/cover.html"));
   QCOMPARE(form().Memo2->toPlainText(), QString("/books/first/cover.html"));
-  QCOMPARE(form().OpenFileDialog.file_name, QString("/books/first/cover.html"));
+  QCOMPARE(AsQString(form().OpenFileDialog.file_name), QString("/books/first/cover.html"));
   QCOMPARE(dialogs().messages, QStringList());
 }
 
@@ -431,16 +436,16 @@ void FrameFormTest::openDialogRemembersPathAndFilter() {
   form().Button4->click();
 
   QCOMPARE(dialogs().open_shown.size(), std::size_t{2});
-  QCOMPARE(dialogs().open_shown[0].file_name, QString());
+  QCOMPARE(AsQString(dialogs().open_shown[0].file_name), QString());
   QCOMPARE(dialogs().open_shown[0].filter_index, 0);
-  QCOMPARE(dialogs().open_shown[1].file_name,
+  QCOMPARE(AsQString(dialogs().open_shown[1].file_name),
            QString("/books/second/book.opf"));
   QCOMPARE(dialogs().open_shown[1].filter_index, 1);
   // The book's default output: no author, the folder's name as title.
   QCOMPARE(form().OutputNameChosen, false);
   QCOMPARE(form().Memo1->toPlainText(),
            SavedAs("/books/second/second.html"));
-  QCOMPARE(form().SaveDialog1.file_name, QString());
+  QCOMPARE(AsQString(form().SaveDialog1.file_name), QString());
 }
 
 void FrameFormTest::textTypedIntoMemo2IsNotRead() {
@@ -455,22 +460,22 @@ void FrameFormTest::textTypedIntoMemo2IsNotRead() {
 void FrameFormTest::savedNameSurvivesCancelAndNewInput() {
   SelectInput("/books/first/cover.html");
   ChooseOutput("/out/joined.html");
-  QCOMPARE(dialogs().save_shown.back().file_name, QString("first.html"));
+  QCOMPARE(AsQString(dialogs().save_shown.back().file_name), QString("first.html"));
   QCOMPARE(form().Memo1->toPlainText(), SavedAs("/out/joined.html"));
   QVERIFY(form().OutputNameChosen);
 
   dialogs().save_answers.push_back(Cancel());
   form().Button2->click();
   // The dialog proposed the default name again, and gave it back on cancel.
-  QCOMPARE(dialogs().save_shown.back().file_name, QString("first.html"));
-  QCOMPARE(form().SaveDialog1.file_name, QString("/out/joined.html"));
+  QCOMPARE(AsQString(dialogs().save_shown.back().file_name), QString("first.html"));
+  QCOMPARE(AsQString(form().SaveDialog1.file_name), QString("/out/joined.html"));
   QCOMPARE(form().Memo1->toPlainText(), SavedAs("/out/joined.html"));
   QVERIFY(form().OutputNameChosen);
   QCOMPARE(OutputFileName(NextRequest()), std::string("/out/joined.html"));
 
   SelectInput("/books/second/book.opf");
   QVERIFY(!form().OutputNameChosen);
-  QCOMPARE(form().SaveDialog1.file_name, QString());
+  QCOMPARE(AsQString(form().SaveDialog1.file_name), QString());
   QCOMPARE(form().Memo1->toPlainText(), SavedAs("/books/second/second.html"));
   const ConversionRequest request = NextRequest();
   QCOMPARE(request.input_file_name, std::string("/books/second/book.opf"));
@@ -482,7 +487,7 @@ void FrameFormTest::cancelWithoutChosenNameKeepsDefaultRule() {
   SelectInput("/books/first/cover.html");
   dialogs().save_answers.push_back(Cancel());
   form().Button2->click();
-  QCOMPARE(form().SaveDialog1.file_name, QString());
+  QCOMPARE(AsQString(form().SaveDialog1.file_name), QString());
   QCOMPARE(form().OutputNameChosen, false);
   QCOMPARE(form().Memo1->toPlainText(), SavedAs("/books/first/first.html"));
 
@@ -519,7 +524,7 @@ void FrameFormTest::authorAndTitleDoNotChangeChosenName() {
   form().Edit1->setText("AC/DC");
   dialogs().save_answers.push_back(Cancel());
   form().Button2->click();
-  QCOMPARE(dialogs().save_shown.back().file_name,
+  QCOMPARE(AsQString(dialogs().save_shown.back().file_name),
            QString("AC-DC - Über Alles.html"));
   QCOMPARE(form().Memo1->toPlainText(), SavedAs("/out/joined.html"));
 }
@@ -551,7 +556,7 @@ void FrameFormTest::busyCursorDuringConversion() {
   QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
   // A second press, or a book dropped meanwhile, changes nothing.
   form().SelectBook("/books/other/cover.html");
-  QCOMPARE(form().InputFileName, QString("/books/first/book.opf"));
+  QCOMPARE(AsQString(form().InputFileName), QString("/books/first/book.opf"));
 
   release = true;
   QTRY_VERIFY(!form().IsConverting());
@@ -565,7 +570,7 @@ void FrameFormTest::saveDialogOpensInBookFolder() {
   // With no book selected the platform chooses the folder.
   dialogs().save_answers.push_back(Cancel());
   form().Button2->click();
-  QCOMPARE(dialogs().save_shown.back().directory, QString());
+  QCOMPARE(AsQString(dialogs().save_shown.back().directory), QString());
 
   SelectInput("/books/first/cover.html");
   ChooseOutput("/out/joined.html");
@@ -574,16 +579,16 @@ void FrameFormTest::saveDialogOpensInBookFolder() {
   form().Button2->click();
 
   QCOMPARE(dialogs().save_shown.size(), std::size_t{3});
-  QCOMPARE(dialogs().save_shown[1].directory, QString("/books/first/"));
-  QCOMPARE(dialogs().save_shown[2].directory, QString("/books/second/"));
+  QCOMPARE(AsQString(dialogs().save_shown[1].directory), QString("/books/first/"));
+  QCOMPARE(AsQString(dialogs().save_shown[2].directory), QString("/books/second/"));
   // The proposed name is the bare default name: the EPUB's name.
-  QCOMPARE(dialogs().save_shown[2].file_name, QString("book.html"));
+  QCOMPARE(AsQString(dialogs().save_shown[2].file_name), QString("book.html"));
   for (const FileDialogState& shown : dialogs().save_shown) {
     QVERIFY(shown.confirm_overwrite);
-    QCOMPARE(shown.default_suffix, QString("html"));
+    QCOMPARE(AsQString(shown.default_suffix), QString("html"));
   }
   // The second book started fresh.
-  QCOMPARE(form().SaveDialog1.file_name, QString());
+  QCOMPARE(AsQString(form().SaveDialog1.file_name), QString());
   QVERIFY(!form().OutputNameChosen);
 }
 
@@ -755,7 +760,7 @@ void FrameFormTest::authorAndTitleFromPackage() {
   // The save dialog proposes the book's own name.
   dialogs().save_answers.push_back(Cancel());
   form().Button2->click();
-  QCOMPARE(dialogs().save_shown.back().file_name,
+  QCOMPARE(AsQString(dialogs().save_shown.back().file_name),
            QString("Tomas Fern - Zoë's Leaves.html"));
 }
 
@@ -865,12 +870,12 @@ void FrameFormTest::missingInputStopsProgram() {
   QCOMPARE(dialogs().fatal_messages, dialogs().messages);
   QCOMPARE(dialogs().error_boxes, QStringList());
 
-  QCOMPARE(form().InputFileName, missing);
+  QCOMPARE(AsQString(form().InputFileName), missing);
   QCOMPARE(form().Memo2->toPlainText(), missing);
   QCOMPARE(form().Edit1->text(), QString("Ann Author"));
   QCOMPARE(form().Edit2->text(), QString("A Title"));
   QVERIFY(form().OutputNameChosen);
-  QCOMPARE(form().SaveDialog1.file_name, folder.filePath("joined.html"));
+  QCOMPARE(AsQString(form().SaveDialog1.file_name), folder.filePath("joined.html"));
   QCOMPARE(form().Memo1->toPlainText(), saved_as);
   QVERIFY(form().isEnabled() && form().Button3->isEnabled());
   // The window goes on: the same Convert runs again.
@@ -903,7 +908,7 @@ void FrameFormTest::fileFailureShowsErrorBox() {
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
   // The window goes on, its state as it was.
-  QCOMPARE(form().InputFileName, QString("/books/first/cover.html"));
+  QCOMPARE(AsQString(form().InputFileName), QString("/books/first/cover.html"));
   QVERIFY(form().OutputNameChosen);
   QCOMPARE(form().Memo1->toPlainText(), SavedAs("/out/joined.html"));
   form().SetConverter(ConvertBook);
@@ -1382,7 +1387,7 @@ void FrameFormTest::dropSelects() {
   QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&form(), &drop);
 
-  QCOMPARE(form().InputFileName, QString("/books/dropped/book.opf"));
+  QCOMPARE(AsQString(form().InputFileName), QString("/books/dropped/book.opf"));
   QCOMPARE(form().Memo2->toPlainText(), QString("/books/dropped/book.opf"));
   QCOMPARE(form().Edit2->text(), QString("Dropped"));
   QCOMPARE(form().Memo1->toPlainText(),
@@ -1522,8 +1527,8 @@ void FrameFormTest::settingsAreRemembered() {
   WindowReporter reporter(dialogs);
   TFrameForm next(dialogs, reporter);
   next.UseSettings(&settings);
-  QCOMPARE(next.OpenFileDialog.directory, folder.filePath("first"));
-  QCOMPARE(next.SaveDialog1.directory, folder.filePath("out"));
+  QCOMPARE(AsQString(next.OpenFileDialog.directory), folder.filePath("first"));
+  QCOMPARE(AsQString(next.SaveDialog1.directory), folder.filePath("out"));
   QCOMPARE(next.SaveDialog1.filter_index, TFrameForm::kCompleteBookFilter);
 }
 
@@ -1535,11 +1540,11 @@ void FrameFormTest::bookNamedAtStart() {
   WindowProgram program("/opt/leafwright");
   program.SelectBookOf({"leafwright", "book/cover.html"});
   QDir::setCurrent(before);
-  QCOMPARE(program.FrameForm.InputFileName,
+  QCOMPARE(AsQString(program.FrameForm.InputFileName),
            QDir(folder.path()).absoluteFilePath("book/cover.html"));
   WindowProgram without("/opt/leafwright");
   without.SelectBookOf({"leafwright"});
-  QCOMPARE(without.FrameForm.InputFileName, QString());
+  QCOMPARE(AsQString(without.FrameForm.InputFileName), QString());
 }
 
 }  // namespace testing

@@ -177,14 +177,14 @@ std::function<void(QWidget*)> ConfirmFileDialog(SeenFileDialog& seen,
 
 // The window's open filters: "cover.html" with case, ".opf" and ".epub" in
 // any case.
-const QList<FileFilter> kOpenFilters = {
+const std::vector<FileFilter> kOpenFilters = {
     {"E-books (cover.html, *.opf, *.epub)",
      "*cover.html; *.[oO][pP][fF]; *.[eE][pP][uU][bB]"},
     {"HTML files (*.htm, *.html)", "*.htm; *.html"},
     {"*.opf files", "*.[oO][pP][fF]"},
     {"*.epub files", "*.[eE][pP][uU][bB]"},
     {"All files", "*"}};
-const QList<FileFilter> kSaveFilters = {
+const std::vector<FileFilter> kSaveFilters = {
     {"Only HTML files (*.htm, *.html)", "*.htm;*.html"},
     {"Web page, complete (*.html)", "*.html"}};
 
@@ -226,7 +226,7 @@ QStringList ListedNames(QFileDialog* dialog, int expected_count) {
 FileDialogState OpenState(const QString& file_name, int filter_index) {
   FileDialogState state;
   state.filters = kOpenFilters;
-  state.file_name = file_name;
+  state.file_name = file_name.toStdString();
   state.filter_index = filter_index;
   return state;
 }
@@ -236,9 +236,9 @@ FileDialogState SaveState(const QString& folder, const QString& file_name,
                           int filter_index) {
   FileDialogState state;
   state.filters = kSaveFilters;
-  state.file_name = file_name;
+  state.file_name = file_name.toStdString();
   state.filter_index = filter_index;
-  state.directory = folder;
+  state.directory = folder.toStdString();
   state.confirm_overwrite = true;
   state.default_suffix = "html";
   return state;
@@ -314,8 +314,7 @@ void QtDialogsTest::messageDialog() {
   });
   OverrideCursor busy(Qt::WaitCursor);
   // A text that looks like markup is shown as it stands.
-  dialogs_.ShowMessage("Selected file have wrong format! <b>x</b>",
-                       QString());
+  dialogs_.ShowMessage("Selected file have wrong format! <b>x</b>", "");
 
   QCOMPARE(answerer.answered, 1);
   QCOMPARE(answerer.unexpected, 0);
@@ -450,7 +449,8 @@ void QtDialogsTest::nothingCouldOpenTheBook() {
         }
       },
       PressButton(said, QMessageBox::Ok)});
-  dialogs_.ShowSuccess("Successfully make file " + book, book);
+  dialogs_.ShowSuccess(("Successfully make file " + book).toStdString(),
+                       book.toStdString());
   if (!detail.isEmpty()) {
     QTRY_COMPARE(answerer.answered, 2);
   } else {
@@ -533,7 +533,7 @@ void QtDialogsTest::openDialog() {
   QVERIFY(seen.options.testFlag(QFileDialog::DontConfirmOverwrite));
   QCOMPARE(seen.default_suffix, QString());
   QVERIFY(!seen.filter.testFlag(QDir::CaseSensitive));
-  QCOMPARE(state.file_name, missing);
+  QCOMPARE(QString::fromStdString(state.file_name), missing);
   QCOMPARE(state.filter_index, 2);
 }
 
@@ -542,7 +542,7 @@ void QtDialogsTest::cancelledOpenDialog() {
   ModalAnswerer answerer([](QWidget* widget) { widget->close(); });
   QVERIFY(!dialogs_.GetOpenFileName(state));
   QCOMPARE(answerer.answered, 1);
-  QCOMPARE(state.file_name, QString("/books/first/cover.html"));
+  QCOMPARE(QString::fromStdString(state.file_name), QString("/books/first/cover.html"));
   QCOMPARE(state.filter_index, 1);
 }
 
@@ -554,7 +554,7 @@ void QtDialogsTest::openDialogListsBooksByNameWithCase() {
     WriteEmptyFile(folder.filePath(name));
   }
   FileDialogState state = OpenState(QString(), 0);
-  state.directory = folder.path();
+  state.directory = folder.path().toStdString();
   state.match_case = true;
 
   SeenFileDialog seen;
@@ -596,7 +596,7 @@ void QtDialogsTest::saveDialog() {
   QCOMPARE(seen.default_suffix, QString("html"));
   QVERIFY(!seen.options.testFlag(QFileDialog::DontConfirmOverwrite));
   QVERIFY(!seen.filter.testFlag(QDir::CaseSensitive));
-  QCOMPARE(state.file_name, folder_path + "/Ada Quill - The Lantern Keeper.html");
+  QCOMPARE(QString::fromStdString(state.file_name), folder_path + "/Ada Quill - The Lantern Keeper.html");
   QCOMPARE(state.filter_index, 1);
 }
 
@@ -621,7 +621,7 @@ void QtDialogsTest::saveDialogAddsExtension() {
   QVERIFY(dialogs_.GetSaveFileName(state));
   // Nothing stood at the name: no question.
   QCOMPARE(answerer.unexpected, 0);
-  QCOMPARE(state.file_name, QDir(folder.path()).absoluteFilePath(confirmed));
+  QCOMPARE(QString::fromStdString(state.file_name), QDir(folder.path()).absoluteFilePath(confirmed));
   QCOMPARE(state.filter_index, 0);
 }
 
@@ -652,7 +652,7 @@ void QtDialogsTest::saveDialogAsksBeforeReplacing() {
   QCOMPARE(answerer.answered, replace ? 2 : 3);
   QVERIFY(question.is_message_box);
   QVERIFY2(question.text.contains("joined.html"), qPrintable(question.text));
-  QCOMPARE(state.file_name, replace ? existing : QString("proposed.html"));
+  QCOMPARE(QString::fromStdString(state.file_name), replace ? existing : QString("proposed.html"));
   QVERIFY(QFile::exists(existing));
 }
 

@@ -10,13 +10,13 @@
 // A WindowReporter runs on the window's thread; a conversion that runs on
 // another thread reaches it through ConversionRun (conversion_run.h).
 
-#ifndef LEAFWRIGHT_UI_WINDOW_REPORTER_H_
-#define LEAFWRIGHT_UI_WINDOW_REPORTER_H_
+#ifndef LEAFWRIGHT_WINDOW_WINDOW_REPORTER_H_
+#define LEAFWRIGHT_WINDOW_WINDOW_REPORTER_H_
 
 #include <string>
 
 #include "conversion/files/report.h"
-#include "ui/frame_dialogs.h"
+#include "window/frame_dialogs.h"
 
 namespace leafwright {
 
@@ -35,4 +35,4 @@ class WindowReporter : public Reporter {
 
 }  // namespace leafwright
 
-#endif  // LEAFWRIGHT_UI_WINDOW_REPORTER_H_
+#endif  // LEAFWRIGHT_WINDOW_WINDOW_REPORTER_H_

@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Writes leafwright.ico, the Windows program's icon, from the picture that
+ui/make_icon.py draws (the window's MAINICON): 16, 24, 32, 48 and 64 pixels
+square, each a 32-bit image with its transparency, so that Explorer, the task
+bar and the window's caption pick the size they show at any scale.
+
+The larger and smaller images are the 32-pixel drawing scaled by the nearest
+pixel, which keeps its crisp edges.
+    python3 win32/make_ico.py OUT.ico
+"""
+
+import importlib.util
+import os
+import struct
+import sys
+
+SIZES = (16, 24, 32, 48, 64)
+
+
+def load_drawing():
+    sys.dont_write_bytecode = True  # nothing written into ui/
+    here = os.path.dirname(os.path.abspath(__file__))
+    path = os.path.join(here, "..", "ui", "make_icon.py")
+    spec = importlib.util.spec_from_file_location("make_icon", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def image(drawing, size):
+    """One icon image: a BITMAPINFOHEADER, BGRA rows bottom up, the mask."""
+    pixels = drawing.draw()
+    source = drawing.SIZE
+    rows = b""
+    mask = b""
+    mask_stride = ((size + 31) // 32) * 4
+    for y in reversed(range(size)):
+        mask_row = bytearray(mask_stride)
+        for x in range(size):
+            index = pixels[y * source // size][x * source // size]
+            if index == drawing.TRANSPARENT:
+                rows += b"\0\0\0\0"
+                mask_row[x // 8] |= 0x80 >> (x % 8)
+            else:
+                red, green, blue = drawing.PALETTE[index]
+                rows += bytes((blue, green, red, 255))
+        mask += bytes(mask_row)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0,
+                         len(rows) + len(mask), 0, 0, 0, 0)
+    return header + rows + mask
+
+
+def ico_bytes(drawing):
+    images = [image(drawing, size) for size in SIZES]
+    out = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for size, data in zip(SIZES, images):
+        out += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32,
+                           len(data), offset)
+        offset += len(data)
+    return out + b"".join(images)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: make_ico.py OUT.ico")
+    with open(sys.argv[1], "wb") as out:
+        out.write(ico_bytes(load_drawing()))
+
+
+if __name__ == "__main__":
+    main()
