@@ -9,14 +9,17 @@
 #endif
 
 #include <cstddef>
+#include <filesystem>
 #include <ostream>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "conversion/book/book_source.h"
 #include "conversion/book/package_text.h"
 #include "conversion/driver.h"
+#include "conversion/files/path_rules.h"
 #include "conversion/files/text_file.h"
 #include "tests/package_fixture.h"
 #include "tests/test_support.h"
@@ -490,6 +493,69 @@ TEST(PackageHeaderTest, EmptyAuthorAndTitleAndAChosenOutputName) {
   EXPECT_FALSE(folder_name.empty());
   EXPECT_TRUE(SameBytes(PackageHeader("", folder_name) + "TWO\n\n</body>\n</html>",
                         ReadBytes(dir / "joined")));
+}
+
+// The path as the user's system writes it: every '/' the system's own
+// separator ('\\' on Windows).
+std::string SystemPath(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = PreferredSeparator();
+  }
+  return path;
+}
+
+// The current folder is another one for the life of this object.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::string& folder)
+      : before_(std::filesystem::current_path()) {
+    std::filesystem::current_path(std::filesystem::u8path(folder));
+  }
+  ~CurrentFolder() { std::filesystem::current_path(before_); }
+
+ private:
+  std::filesystem::path before_;
+};
+
+// A package named as a user names it (a dialog's path, "C:\\Books\\x\\a.opf"
+// on Windows), joined from a current folder elsewhere: its folder, and that
+// of an unpacked EPUB around it, are found from the path alone.
+TEST(PackagePathTest, ASystemPathJoinsFromAnyCurrentFolder) {
+  TempDir dir;
+  TempDir elsewhere;
+  WriteBytes(dir / "book/META-INF/container.xml",
+             "<container><rootfiles><rootfile full-path=\"OEBPS/content.opf\"/>"
+             "</rootfiles></container>");
+  WriteBytes(dir / "book/OEBPS/content.opf",
+             "<manifest>\n<item id=\"c1\" href=\"text/c1.html\" "
+             "media-type=\"application/xhtml+xml\"/>\n</manifest>\n"
+             "<itemref idref=\"c1\"/>\n");
+  WriteBytes(dir / "book/OEBPS/text/c1.html",
+             "<html><body><p>ONE</p><img src=\"../../pictures/p.png\"/>"
+             "</body></html>\n");
+  WriteBytes(dir / "book/pictures/p.png", "PNG");
+  const std::string package = SystemPath(dir / "book/OEBPS/content.opf");
+  EXPECT_EQ(SystemPath(dir / "book/"), SystemPath(FolderBookRoot(package)));
+  CurrentFolder current(elsewhere.path());
+  for (bool complete : {false, true}) {
+    SCOPED_TRACE(complete ? "complete" : "plain");
+    ConversionRequest request;
+    request.input_file_name = package;
+    request.output_name_chosen = true;
+    request.save_dialog_file_name = SystemPath(dir / "joined.html");
+    request.complete = complete;
+    RecordingReporter reporter;
+    EXPECT_EQ(ConversionOutcome::kSucceeded, ConvertBook(request, reporter))
+        << (reporter.messages.empty() ? "" : reporter.messages.back());
+    const std::string joined = ReadBytes(dir / "joined.html");
+    EXPECT_NE(std::string::npos, joined.find("ONE")) << joined;
+    // The picture lies in the book, outside the package's folder: the
+    // complete book takes it in.
+    if (complete) {
+      EXPECT_NE(std::string::npos, joined.find("data:image/png;base64,UE5H"))
+          << joined;
+    }
+  }
 }
 
 // Names in the book's folder after a conversion that did not succeed must be

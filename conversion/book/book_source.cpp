@@ -79,6 +79,22 @@ std::string FolderOfName(std::string_view name) {
                                          : std::string(name.substr(0, slash + 1));
 }
 
+// The folder part of a path of the system, up to its last separator ('/',
+// and on Windows '\' too); empty when it has none.
+std::string FolderOfPath(std::string_view path) {
+  return std::string(path.substr(0, LastComponentStart(path)));
+}
+
+// The form under which two spellings of one path are equal: separators as
+// '/', letters as the system compares them.
+std::string PathKey(std::string_view path) {
+  std::string key(path);
+  for (char& c : key) {
+    if (IsPathSeparator(c)) c = '/';
+  }
+  return FileNameKey(key);
+}
+
 // Reads file to its end into *bytes, expecting about `expected` bytes; a
 // file that grows past kMaxBookFileSize while it is read is refused with 5.
 int ReadToEnd(FileHandle file, std::size_t expected, std::string* bytes) {
@@ -205,17 +221,22 @@ std::optional<std::string> JoinBookName(std::string_view folder,
 }
 
 std::string FolderBookRoot(const std::string& package_path) {
-  std::string folder = FolderOfName(package_path);
+  // The package's path is the system's (on Windows "C:\Books\x\a.opf");
+  // the container names the package inside the book, with '/'.
+  std::string folder = FolderOfPath(package_path);
   if (folder.empty()) return folder;
+  const std::string package_key = PathKey(package_path);
   std::string candidate = folder;
   for (int climb = 0; climb <= kMaxRootClimb; ++climb) {
     std::string bytes;
     if (ReadWholeFile(candidate + kContainerName, &bytes) == 0) {
       std::optional<std::string> rootfile = FirstRootfilePath(bytes);
-      if (rootfile && candidate + *rootfile == package_path) return candidate;
+      if (rootfile && PathKey(candidate + *rootfile) == package_key) {
+        return candidate;
+      }
     }
-    if (candidate == "/" || candidate.size() < 2) break;
-    candidate = FolderOfName(candidate.substr(0, candidate.size() - 1));
+    if (candidate.size() < 2) break;
+    candidate = FolderOfPath(candidate.substr(0, candidate.size() - 1));
     if (candidate.empty()) break;
   }
   return folder;
