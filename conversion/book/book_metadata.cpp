@@ -16,6 +16,7 @@
 #include "conversion/book/package_text.h"
 #include "conversion/book/text_encoding.h"
 #include "conversion/book/utf16.h"
+#include "conversion/files/path_rules.h"
 #include "conversion/files/text_file.h"
 
 namespace leafwright {
@@ -84,7 +85,8 @@ BookMetadata ManualMetadata(const std::string& page_path) {
   std::string text = TextInUtf8(std::move(bytes), TextKind::kMarkup);
   std::string_view html = text;
   if (html.substr(0, 3) == "\xEF\xBB\xBF") html.remove_prefix(3);
-  ManualPage page = ReadManualPage(html, page_path.substr(page_path.rfind('/') + 1));
+  ManualPage page =
+      ReadManualPage(html, page_path.substr(LastComponentStart(page_path)));
   return BookMetadata{page.author,
                       page.title.empty() ? page.first_heading : page.title};
 }

@@ -242,4 +242,14 @@ std::string FolderBookRoot(const std::string& package_path) {
   return folder;
 }
 
+std::string PackageFolderInBook(const std::string& root,
+                                const std::string& book_folder) {
+  std::string folder =
+      book_folder.substr(std::min(root.size(), book_folder.size()));
+  for (char& c : folder) {
+    if (IsPathSeparator(c)) c = '/';
+  }
+  return folder;
+}
+
 }  // namespace leafwright

@@ -105,8 +105,15 @@ std::optional<std::string> JoinBookName(std::string_view folder,
 // The root of a book in a folder whose package (or first file) is at
 // package_path: the folder that holds META-INF/container.xml when the
 // package lies in it or below it (an unpacked EPUB), otherwise the package's
-// own folder.  Ends in '/'; empty when package_path has no folder.
+// own folder.  Ends in a separator; empty when package_path has no folder.
 std::string FolderBookRoot(const std::string& package_path);
+
+// The package's folder as a name inside the book whose root FolderBookRoot
+// gave: the part of book_folder (the package's folder) below root, with '/'
+// between its folders as in every name inside a book ("OEBPS/", also from
+// "C:\Books\x\OEBPS\" on Windows); empty at the root.
+std::string PackageFolderInBook(const std::string& root,
+                                const std::string& book_folder);
 
 }  // namespace leafwright
 

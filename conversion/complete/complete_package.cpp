@@ -79,7 +79,8 @@ ConversionOutcome ConvertCompleteFolderPackage(TextFile& input,
   // folder that holds META-INF.
   std::string root = FolderBookRoot(book.input_file_name);
   FolderBookSource source(root);
-  return ConvertCompletePackage(source, book.book_folder.substr(root.size()),
+  return ConvertCompletePackage(source,
+                                PackageFolderInBook(root, book.book_folder),
                                 ReadPackage(package_text), input, output, book,
                                 reporter);
 }

@@ -44,7 +44,8 @@ ConversionOutcome ConvertPackage(TextFile& input, TextFile& output,
   // absolute path, or one that climbs out of the root by "..", cannot be
   // opened.
   const std::string root = FolderBookRoot(book.input_file_name);
-  const std::string package_folder = book.book_folder.substr(root.size());
+  const std::string package_folder =
+      PackageFolderInBook(root, book.book_folder);
   // An unpacked EPUB whose documents are encrypted cannot be joined.
   FolderBookSource source(root);
   if (ReadBookEncryption(source).is_protected) {
