@@ -9,10 +9,11 @@ pixel, which keeps its crisp edges.
     python3 win32/make_ico.py OUT.ico
 """
 
-import importlib.util
 import os
+import runpy
 import struct
 import sys
+import types
 
 SIZES = (16, 24, 32, 48, 64)
 
@@ -21,10 +22,8 @@ def load_drawing():
     sys.dont_write_bytecode = True  # nothing written into ui/
     here = os.path.dirname(os.path.abspath(__file__))
     path = os.path.join(here, "..", "ui", "make_icon.py")
-    spec = importlib.util.spec_from_file_location("make_icon", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    # The drawing's functions and constants, as attributes.
+    return types.SimpleNamespace(**runpy.run_path(path, run_name="make_icon"))
 
 
 def image(drawing, size):
