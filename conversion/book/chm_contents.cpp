@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "conversion/book/html_text.h"
+#include "conversion/files/utf8.h"
 
 namespace leafwright {
 namespace {
@@ -23,27 +24,6 @@ std::string Lowered(std::string_view text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return lower;
-}
-
-void AppendUtf8(std::uint32_t code, std::string* out) {
-  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-    code = 0xFFFD;
-  }
-  if (code < 0x80) {
-    *out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    *out += static_cast<char>(0xC0 | (code >> 6));
-    *out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    *out += static_cast<char>(0xE0 | (code >> 12));
-    *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    *out += static_cast<char>(0xF0 | (code >> 18));
-    *out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 struct NamedReference {
@@ -95,7 +75,7 @@ std::string Decoded(std::string_view value) {
       out += value[at];
       continue;
     }
-    AppendUtf8(*code, &out);
+    AppendUtf8(UsableCodePoint(*code), &out);
     at += length;
   }
   return out;

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "conversion/files/utf8.h"
+
 namespace leafwright {
 namespace {
 
@@ -9,24 +11,6 @@ constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-void AppendUtf8(char32_t code_point, std::string& out) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code_point >> 18));
-    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-}
 
 // Reads the 16-bit code units of UTF-16 text in one byte order.
 class CodeUnits {
@@ -68,14 +52,14 @@ std::string Utf16ToUtf8(std::string_view bytes) {
         IsLowSurrogate(units.Peek())) {
       char32_t low = units.Peek();
       units.Skip();
-      AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), out);
+      AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), &out);
     } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-      AppendUtf8(kReplacementCharacter, out);
+      AppendUtf8(kReplacementCharacter, &out);
     } else {
-      AppendUtf8(unit, out);
+      AppendUtf8(unit, &out);
     }
   }
-  if (units.HasOddByte()) AppendUtf8(kReplacementCharacter, out);
+  if (units.HasOddByte()) AppendUtf8(kReplacementCharacter, &out);
   return out;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "conversion/files/utf8.h"
 #include "conversion/files/windows_text.h"
 
 namespace leafwright {
@@ -53,19 +54,6 @@ constexpr CodePage kCodePages[] = {
     {"X-EUC-JP", 20932, Layout::kEucJp},
     {"CSEUCPKDFMTJAPANESE", 20932, Layout::kEucJp},
 };
-
-void AppendUtf8(char32_t c, std::string* out) {
-  if (c < 0x80) {
-    out->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 class SingleByteDecoder : public ByteDecoder {
  public:

@@ -1,5 +1,7 @@
 #include "conversion/complete/css/css_tokens.h"
 
+#include "conversion/files/utf8.h"
+
 namespace leafwright {
 namespace {
 
@@ -24,29 +26,6 @@ int HexValue(char c) {
   if (IsDigit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return c - 'A' + 10;
-}
-
-// Appends the code point as UTF-8; one that cannot stand in a text becomes
-// U+FFFD.
-void AppendCodePoint(unsigned long code, std::string* out) {
-  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-    code = 0xFFFD;
-  }
-  if (code < 0x80) {
-    *out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    *out += static_cast<char>(0xC0 | (code >> 6));
-    *out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    *out += static_cast<char>(0xE0 | (code >> 12));
-    *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    *out += static_cast<char>(0xF0 | (code >> 18));
-    *out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 }  // namespace
@@ -107,7 +86,7 @@ void CssTokenizer::ConsumeEscape(std::string* value) {
     if (css_[at_] == '\r' && at_ + 1 < css_.size() && css_[at_ + 1] == '\n') ++at_;
     ++at_;
   }
-  AppendCodePoint(code, value);
+  AppendUtf8(UsableCodePoint(code), value);
 }
 
 void CssTokenizer::ConsumeName(std::string* value) {
