@@ -83,11 +83,17 @@ FileStatus DescribeHandle(HANDLE handle, FileInfo* info) {
 // of the name it was opened by.
 FileStatus FinalPath(HANDLE handle, const std::string& path,
                      std::string* real) {
-  // Room for the longest path there is.
-  std::wstring final_path(32768, L'\0');
-  DWORD size = GetFinalPathNameByHandleW(handle, final_path.data(),
-                                         static_cast<DWORD>(final_path.size()),
-                                         FILE_NAME_NORMALIZED);
+  // Room for most paths; a longer one is asked again with the room it
+  // needs (the call then gives the size with its terminating zero).
+  std::wstring final_path(MAX_PATH + 1, L'\0');
+  DWORD size = 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    size = GetFinalPathNameByHandleW(handle, final_path.data(),
+                                     static_cast<DWORD>(final_path.size()),
+                                     FILE_NAME_NORMALIZED);
+    if (size < final_path.size()) break;
+    final_path.assign(size, L'\0');
+  }
   if (size == 0 || size >= final_path.size()) {
     *real = WithoutLongPathPrefix(WindowsPath(path));
     return FileStatus{};
