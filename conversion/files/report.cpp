@@ -41,6 +41,11 @@ void ReportProgress(Reporter& reporter, std::size_t done, std::size_t total,
   if (reporter.CancelRequested()) throw CancelRequest{};
 }
 
+void ReportPagesFound(Reporter& reporter, std::size_t found) {
+  reporter.PagesFound(found);
+  if (reporter.CancelRequested()) throw CancelRequest{};
+}
+
 void ReportFinalProgress(Reporter& reporter, std::uint64_t bytes) {
   ReportProgress(reporter, reporter.reported_done_, reporter.reported_total_,
                  bytes);

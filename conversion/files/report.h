@@ -30,6 +30,15 @@
 // and ends as cancelled, without a message.  The modes never know who
 // listens: the window shows a progress bar, the command line a line on a
 // terminal, the tests count.
+//
+// Before the pages can be counted (a manual's pages are found by following
+// its links, which for a large manual takes a while), the conversion calls
+// ReportPagesFound as pages are found, so that the user sees work moving
+// from the first second ("Reading pages: 12,400 found").
+//
+// A book that links pages it does not hold still joins; before its success
+// the reporter hears which pages were missing (MissingPages), each with the
+// page whose link named it, so that it can list them.
 
 #ifndef LEAFWRIGHT_CONVERSION_FILES_REPORT_H_
 #define LEAFWRIGHT_CONVERSION_FILES_REPORT_H_
@@ -56,6 +65,12 @@ inline const std::string kSuccessMessage = "Successfully make file ";
 
 // The success message for a book written to output_file_name.
 std::string SuccessMessage(const std::string& output_file_name);
+
+// A page that the book links but that could not be found.
+struct MissingPage {
+  std::string name;         // the missing page, as the user would name it
+  std::string linked_from;  // the page whose link named it (may be empty)
+};
 
 class Reporter {
  public:
@@ -85,6 +100,16 @@ class Reporter {
   // the output so far.  Called from the thread that runs the conversion.
   virtual void Progress(std::size_t /*done*/, std::size_t /*total*/,
                         std::uint64_t /*bytes*/) {}
+
+  // How many of the book's pages have been found so far, while they are
+  // still being found (before Progress is called).  Called from the thread
+  // that runs the conversion, often: a reporter that shows it decides how
+  // often it redraws.
+  virtual void PagesFound(std::size_t /*found*/) {}
+
+  // The pages that the book links but that were missing, in the order they
+  // were first linked; called once, before ReportSuccess, when there are any.
+  virtual void MissingPages(const std::vector<MissingPage>& /*missing*/) {}
 
   // True when the conversion should stop at its next step.  May be called
   // from the thread that runs the conversion while another asks to cancel.
@@ -132,6 +157,10 @@ struct CancelRequest {};
 // (CancelRequest) when the reporter asks it to stop.
 void ReportProgress(Reporter& reporter, std::size_t done, std::size_t total,
                     std::uint64_t bytes);
+
+// Tells the reporter how many pages have been found so far, then abandons
+// the conversion (CancelRequest) when the reporter asks it to stop.
+void ReportPagesFound(Reporter& reporter, std::size_t found);
 
 // The figures of a book that is complete but not yet in place: the counts
 // last reported, with bytes, all that was written.  Like ReportProgress it
