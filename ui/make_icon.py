@@ -1,11 +1,20 @@
 #!/usr/bin/env python3
-"""Draws Leafwright's application icon: leafwright.png, 32 x 32, 16 colours.
+"""Draws Leafwright's application icon: leafwright.png, 32 x 32, 16 colours,
+and the same picture at any other size and as SVG, for the desktop's icon
+theme (hicolor) and the Windows icon.
 
 Two sheets of a book, the front one with lines of text, and a green leaf
 across its lower corner.  The picture is drawn here pixel by pixel and written
 as an indexed PNG (4 bits a pixel), so it needs nothing beyond the standard
 library.  Run it from any folder; it writes the PNG beside itself.
     python3 ui/make_icon.py [--preview SCALE OUT.png]
+    python3 ui/make_icon.py --png SIZE OUT.png   # SIZE x SIZE, with alpha
+    python3 ui/make_icon.py --svg OUT.svg        # the pixels as squares
+
+At another size than 32 each pixel of the result is the area-weighted mean
+of the drawing's pixels it covers (alpha weighted): whole multiples of 32
+stay crisp, smaller sizes keep the thin outlines as a lighter line rather
+than dropping them.
 """
 
 import math
@@ -118,8 +127,91 @@ def png_bytes(pixels, scale=1):
             chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
 
+def rgba_rows(pixels, size):
+    """The drawing at size x size: rows of (red, green, blue, alpha)."""
+    scale = SIZE / size
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            row.append(mean_colour(pixels, x * scale, y * scale, scale))
+        rows.append(row)
+    return rows
+
+
+def mean_colour(pixels, left, top, width):
+    """Area- and alpha-weighted mean of the square (left, top, width)."""
+    sums = [0.0, 0.0, 0.0]
+    alpha = 0.0
+    for sy, height in overlaps(top, width):
+        for sx, share in overlaps(left, width):
+            index = pixels[sy][sx]
+            if index == TRANSPARENT:
+                continue
+            weight = height * share
+            alpha += weight
+            for channel in range(3):
+                sums[channel] += PALETTE[index][channel] * weight
+    if alpha == 0:
+        return (0, 0, 0, 0)
+    colour = tuple(round(total / alpha) for total in sums)
+    return colour + (round(255 * alpha / (width * width)),)
+
+
+def overlaps(start, width):
+    """The source pixels that [start, start + width) covers, with how much."""
+    first = int(start)
+    end = start + width
+    result = []
+    index = first
+    while index < end - 1e-9 and index < SIZE:
+        covered = min(end, index + 1) - max(start, index)
+        if covered > 1e-9:
+            result.append((index, covered))
+        index += 1
+    return result
+
+
+def rgba_png_bytes(pixels, size):
+    rows = b""
+    for row in rgba_rows(pixels, size):
+        rows += b"\x00" + b"".join(bytes(colour) for colour in row)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def svg_text(pixels):
+    """One square per run of equal pixels in a row, crisp at any size."""
+    shapes = []
+    for y in range(SIZE):
+        x = 0
+        while x < SIZE:
+            index = pixels[y][x]
+            run = 1
+            while x + run < SIZE and pixels[y][x + run] == index:
+                run += 1
+            if index != TRANSPARENT:
+                colour = "#%02x%02x%02x" % PALETTE[index]
+                shapes.append('<rect x="%d" y="%d" width="%d" height="1" '
+                              'fill="%s"/>' % (x, y, run, colour))
+            x += run
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
+            'viewBox="0 0 %d %d" shape-rendering="crispEdges">\n'
+            '<title>Leafwright</title>\n%s\n</svg>\n'
+            % (SIZE, SIZE, SIZE, SIZE, "\n".join(shapes)))
+
+
 def main():
     pixels = draw()
+    if len(sys.argv) == 4 and sys.argv[1] == "--png":
+        with open(sys.argv[3], "wb") as out:
+            out.write(rgba_png_bytes(pixels, int(sys.argv[2])))
+        return
+    if len(sys.argv) == 3 and sys.argv[1] == "--svg":
+        with open(sys.argv[2], "w", encoding="utf-8") as out:
+            out.write(svg_text(pixels))
+        return
     here = os.path.dirname(os.path.abspath(__file__))
     with open(os.path.join(here, "leafwright.png"), "wb") as out:
         out.write(png_bytes(pixels))

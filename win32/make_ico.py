@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes leafwright.ico, the Windows program's icon, from the picture that
-ui/make_icon.py draws (the window's MAINICON): 16, 24, 32, 48 and 64 pixels
-square, each a 32-bit image with its transparency, so that Explorer, the task
-bar and the window's caption pick the size they show at any scale.
+ui/make_icon.py draws (the window's MAINICON): 16, 24, 32, 48, 64 and 128
+pixels square, each a 32-bit image with its transparency, and 256 pixels as a
+PNG (as Windows keeps its largest icons), so that Explorer, the task bar, the
+installer and the window's caption pick the size they show at any scale.
 
-The larger and smaller images are the 32-pixel drawing scaled by the nearest
-pixel, which keeps its crisp edges.
+The other sizes are the 32-pixel drawing scaled by ui/make_icon.py, as the
+desktop's icon theme gets them on Linux.
     python3 win32/make_ico.py OUT.ico
 """
 
@@ -15,7 +16,9 @@ import struct
 import sys
 import types
 
-SIZES = (16, 24, 32, 48, 64)
+SIZES = (16, 24, 32, 48, 64, 128, 256)
+# Images this large are kept as PNG.
+PNG_SIZE = 256
 
 
 def load_drawing():
@@ -27,22 +30,22 @@ def load_drawing():
 
 
 def image(drawing, size):
-    """One icon image: a BITMAPINFOHEADER, BGRA rows bottom up, the mask."""
+    """One icon image: a BITMAPINFOHEADER, BGRA rows bottom up, the mask;
+    or a PNG for the largest size."""
     pixels = drawing.draw()
-    source = drawing.SIZE
+    if size >= PNG_SIZE:
+        return drawing.rgba_png_bytes(pixels, size)
+    colours = drawing.rgba_rows(pixels, size)
     rows = b""
     mask = b""
     mask_stride = ((size + 31) // 32) * 4
     for y in reversed(range(size)):
         mask_row = bytearray(mask_stride)
         for x in range(size):
-            index = pixels[y * source // size][x * source // size]
-            if index == drawing.TRANSPARENT:
-                rows += b"\0\0\0\0"
+            red, green, blue, alpha = colours[y][x]
+            rows += bytes((blue, green, red, alpha))
+            if alpha == 0:
                 mask_row[x // 8] |= 0x80 >> (x % 8)
-            else:
-                red, green, blue = drawing.PALETTE[index]
-                rows += bytes((blue, green, red, 255))
         mask += bytes(mask_row)
     header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0,
                          len(rows) + len(mask), 0, 0, 0, 0)
