@@ -12,7 +12,7 @@ SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build test test-sanitized windows test-windows fuzz run install bench bench-windows bench-package bench-complete clean
+.PHONY: all deps configure build test test-sanitized windows test-windows fuzz run install deb bench bench-windows bench-package bench-complete clean
 
 all: build
 
@@ -68,6 +68,11 @@ run: build
 
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+# The Debian package, build/leafwright_VERSION_ARCH.deb (packaging/); make
+# test checks it (tests/packaging/).  It is never installed here.
+deb: build
+	@cd $(BUILD) && cpack -G DEB
 
 # Times the command-line tool on books of about 100 and 200 MB against cat,
 # then checks that package time grows linearly with the spine, then joins a

@@ -54,3 +54,38 @@ add_custom_command(OUTPUT ${LEAFWRIGHT_ZIP}
   COMMENT "Packing ${LEAFWRIGHT_ZIP_NAME}.zip"
   VERBATIM)
 add_custom_target(windows_zip ALL DEPENDS ${LEAFWRIGHT_ZIP})
+
+# build-win/Leafwright-VERSION-setup.exe: the zip's files, installed for the
+# user alone with a Start menu shortcut, "Open with" entries and an
+# uninstaller (packaging/leafwright.nsi, made with NSIS's makensis; warnings
+# fail the build).
+find_program(LEAFWRIGHT_MAKENSIS makensis REQUIRED)
+set(LEAFWRIGHT_SETUP ${CMAKE_BINARY_DIR}/Leafwright-${PROJECT_VERSION}-setup.exe)
+set(nsis_script ${CMAKE_SOURCE_DIR}/packaging/leafwright.nsi)
+add_custom_command(OUTPUT ${LEAFWRIGHT_SETUP}
+  COMMAND ${LEAFWRIGHT_MAKENSIS} -V2 -WX
+    -DVERSION=${PROJECT_VERSION} -DVERSION_QUAD=${PROJECT_VERSION}.0
+    -DSTAGE=${stage} -DICON=${CMAKE_BINARY_DIR}/win32/leafwright.ico
+    -DOUTFILE=${LEAFWRIGHT_SETUP} ${nsis_script}
+  DEPENDS ${LEAFWRIGHT_ZIP} ${nsis_script}
+  COMMENT "Making Leafwright-${PROJECT_VERSION}-setup.exe"
+  VERBATIM)
+add_custom_target(windows_installer ALL DEPENDS ${LEAFWRIGHT_SETUP})
+
+if(CMAKE_CROSSCOMPILING)
+  # The installer under wine: installed, used and removed without a trace.
+  add_test(NAME windows_installer
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/packaging/windows_installer_test.sh
+      ${LEAFWRIGHT_WINEPREFIX} ${LEAFWRIGHT_SETUP} ${PROJECT_VERSION}
+      "${LEAFWRIGHT_LINUX_CONVERT}" ${CMAKE_SOURCE_DIR}
+      ${CMAKE_BINARY_DIR}/windows_installer_test)
+  set_tests_properties(windows_installer PROPERTIES
+    FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77 TIMEOUT 600)
+  # The names and version resources show the project's version.
+  add_test(NAME windows_versions
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/packaging/windows_version_test.sh
+      ${PROJECT_VERSION} ${CMAKE_BINARY_DIR} ${CMAKE_RC_COMPILER}
+      ${LEAFWRIGHT_WINEPREFIX} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(windows_versions PROPERTIES
+    FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()

@@ -3,14 +3,17 @@
 #   tools/install-deps.sh         what `make run` and `make test` need
 #   tools/install-deps.sh fuzz    that, and clang with libFuzzer for `make fuzz`
 #   tools/install-deps.sh windows the cross-compiler, wine (with its fonts,
-#                                 for the window's test) and what builds the
-#                                 Windows libraries, for `make windows`; and a
+#                                 for the window's test), what builds the
+#                                 Windows libraries and NSIS, which makes the
+#                                 installer, for `make windows`; and a
 #                                 deb-src line, for `apt-get source`
 #   tools/install-deps.sh screenshots  ImageMagick, whose import takes the
 #                                 README's screenshots
 set -e
 packages="cmake make g++ pkg-config libexpat1-dev libgtest-dev qt6-base-dev libzip-dev libgumbo-dev libchm-dev fp-utils-3.2.2 chromium xvfb xdotool qt6-qpa-plugins"
-windows_packages="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 fonts-wine dpkg-dev patch"
+# The Debian package and its checks (make deb, tests/packaging/).
+packages="$packages python3 help2man dpkg-dev lintian desktop-file-utils appstream man-db file shared-mime-info"
+windows_packages="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 fonts-wine dpkg-dev patch nsis"
 case "${1:-}" in
   fuzz) packages="$packages clang libfuzzer-14-dev" ;;
   screenshots) packages="$packages imagemagick" ;;

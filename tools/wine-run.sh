@@ -13,7 +13,8 @@ shift
 note="$prefix.cannot-start"
 export WINEPREFIX="$prefix" WINEDEBUG=-all
 # No Mono or Gecko installer on a new prefix: console programs need neither.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
+# No menu entries on this machine for the shortcuts a Windows program makes.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 # wine turns arguments and file names from the locale's character set into
 # UTF-16: UTF-8, whatever the caller's locale.
 export LC_ALL=C.UTF-8
