@@ -21,9 +21,9 @@ root="$work/root"
 mkdir -p "$root" "$work/deb" "$work/build"
 dpkg-deb -x "$deb" "$root" || { echo "FAILED: dpkg-deb -x $deb"; exit 1; }
 
-# lintian: errors fail; the warnings kept are overridden, with the reason,
-# in packaging/lintian-overrides.
-if ! lintian --fail-on error --no-tag-display-limit "$deb" > "$work/lintian" 2>&1; then
+# lintian: errors fail; what else it says is shown (the README's
+# "Installing" says why each note it gives stands).
+if ! lintian --fail-on error --tag-display-limit 0 "$deb" > "$work/lintian" 2>&1; then
   fail "lintian reports errors:"
   cat "$work/lintian"
 elif [ -s "$work/lintian" ]; then
@@ -59,7 +59,7 @@ appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info \
 # Each screenshot is one of docs/'s pictures, at its size.
 shots=$(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">.*/\([^/<]*\)</image>.*|\3 \1 x \2|p' "$metainfo")
 [ -n "$shots" ] || fail "the metainfo shows no screenshot"
-echo "$shots" | while read -r name width x height; do
+echo "$shots" | while read -r name width _ height; do
   file "$source/docs/$name" | grep -q "PNG image data, $width x $height," ||
     echo "FAILED: screenshot $name is not docs/$name at $width x $height"
 done | grep FAILED && failures=$((failures + 1))
@@ -139,7 +139,7 @@ mime="$work/mime"
 mkdir -p "$mime/packages"
 cp /usr/share/mime/packages/freedesktop.org.xml "$root/usr/share/mime/packages/leafwright.xml" \
   "$mime/packages/"
-update-mime-database "$mime" || fail "update-mime-database with the package's types"
+update-mime-database "$mime" > /dev/null || fail "update-mime-database with the package's types"
 offered=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' '\n')
 for extension in epub opf chm html xhtml; do
   type=$(awk -F: -v glob="*.$extension" '$3 == glob { print $2; exit }' "$mime/globs2")
@@ -150,9 +150,10 @@ done
 if dpkg-deb -c "$deb" | grep -E 'mimeapps\.list|defaults\.list'; then
   fail "the package sets default applications"
 fi
-if dpkg-deb -e "$deb" "$work/control" && ls "$work/control" | grep -E 'inst|rm$'; then
-  fail "the package has maintainer scripts"
-fi
+dpkg-deb -e "$deb" "$work/control" || fail "dpkg-deb -e $deb"
+for script in preinst postinst prerm postrm; do
+  [ -e "$work/control/$script" ] && fail "the package has a $script script"
+done
 
 [ "$failures" -eq 0 ] && echo "the package is sound: $(basename "$deb")"
 [ "$failures" -eq 0 ]

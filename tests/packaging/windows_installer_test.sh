@@ -48,7 +48,7 @@ registry_state() {  # registry_state FILE
 query() { wine reg query "$@" 2> /dev/null | tr -d '\r'; }
 # An uninstaller copies itself away and returns at once: wait for its end.
 wait_until_gone() {  # wait_until_gone PATH
-  for second in $(seq 1 60); do
+  for _ in $(seq 1 60); do
     [ -e "$1" ] || return 0
     sleep 1
   done
