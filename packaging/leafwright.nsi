@@ -17,7 +17,8 @@
 ;   ICON          leafwright.ico
 ;   OUTFILE       the installer to write
 
-Unicode true
+; A 64-bit installer, as the programs are, which runs where they run.
+Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"

@@ -10,7 +10,7 @@
 #   deb_test.sh PACKAGE.deb BUILD_DIR SOURCE_DIR WORK_DIR
 deb=$1 build=$2 source=$3 work=$4
 failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+fail() { printf 'FAILED: %s\n' "$*"; failures=$((failures + 1)); }
 
 if [ ! -f "$deb" ]; then
   echo "FAILED: no package $deb (make deb builds it)"

@@ -10,7 +10,7 @@
 prefix=$1 setup=$2 version=$3 linux=$4 source=$5 work=$6
 wine_run="$source/tools/wine-run.sh"
 failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+fail() { printf 'FAILED: %s\n' "$*"; failures=$((failures + 1)); }
 wine() { sh "$wine_run" "$prefix" "$@"; }
 
 if [ -z "$linux" ] || [ ! -x "$linux" ]; then
@@ -36,13 +36,15 @@ fi
 
 classes='HKCU\Software\Classes'
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Leafwright'
-# What the user's registry holds of the keys an install touches.
+# What the user's registry holds of the keys an install touches: each key
+# that holds a value, with its values (an empty key holds nothing of anyone's).
 registry_state() {  # registry_state FILE
   : > "$1"
   for key in "$classes" 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'; do
     wine reg export "$key" "$work/export.reg" /y > /dev/null 2>&1 &&
       iconv -f UTF-16 -t UTF-8 "$work/export.reg" | tr -d '\r' |
-        grep -v '^\(Windows Registry Editor\|REGEDIT\)' >> "$1"
+        grep -v '^\(Windows Registry Editor\|REGEDIT\)' |
+        awk 'BEGIN { RS = ""; ORS = "\n\n" } /\n/' >> "$1"
   done
 }
 query() { wine reg query "$@" 2> /dev/null | tr -d '\r'; }
@@ -128,7 +130,7 @@ query 'HKCU\Software\Leafwright\book' /v folder | grep -q 'books' ||
 # Asked to, the uninstaller removes the settings too.
 wine "$setup" /S > /dev/null 2>&1 || fail "a second $(basename "$setup") /S failed"
 uninstall /REMOVESETTINGS
-query 'HKCU\Software\Leafwright' > /dev/null &&
+wine reg query 'HKCU\Software\Leafwright' > /dev/null 2>&1 &&
   fail "uninstall.exe /S /REMOVESETTINGS kept HKCU\\Software\\Leafwright"
 registry_state "$work/after-all.reg"
 diff "$work/before.reg" "$work/after-all.reg" > /dev/null ||

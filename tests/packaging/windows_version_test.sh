@@ -6,7 +6,7 @@
 #   windows_version_test.sh VERSION BUILD_DIR WINDRES WINEPREFIX SOURCE_DIR
 version=$1 build=$2 windres=$3 prefix=$4 source=$5
 failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+fail() { printf 'FAILED: %s\n' "$*"; failures=$((failures + 1)); }
 
 case "$version" in
   [0-9]*.[0-9]*.[0-9]*) ;;
@@ -31,10 +31,10 @@ for program in leafwright.exe leafwright-convert.exe "Leafwright-$version-setup.
       "VALUE \"FileVersion\", \"$version\"" \
       "VALUE \"ProductVersion\", \"$version\"" \
       "VALUE \"ProductName\", \"Leafwright\""; do
-    echo "$resources" | sed 's/^ *//' | grep -qxF "$line" ||
+    printf '%s\n' "$resources" | sed 's/^ *//' | grep -qxF "$line" ||
       fail "$program's version resource lacks: $line"
   done
-  echo "$resources" | grep -q 'RT_GROUP_ICON' || fail "$program carries no icon"
+  printf '%s\n' "$resources" | grep -q 'RT_GROUP_ICON' || fail "$program carries no icon"
 done
 
 shown=$(sh "$source/tools/wine-run.sh" "$prefix" "$build/leafwright-convert.exe" \
