@@ -4,7 +4,8 @@
 # Start menu shortcut, an "Apps & features" entry and "Open with" entries
 # that take no kind of book's default; the installed leafwright-convert.exe
 # joins a sample to the Linux program's bytes; a silent uninstall leaves no
-# file, folder, shortcut or registry key of Leafwright's, and keeps the
+# file, folder, shortcut or registry key of Leafwright's, leaves another
+# program's default and "Open with" entry as they were, and keeps the
 # window's settings unless /REMOVESETTINGS asks to remove them.
 #   windows_installer_test.sh WINEPREFIX SETUP.exe VERSION LINUX_CONVERT SOURCE_DIR WORK_DIR
 prefix=$1 setup=$2 version=$3 linux=$4 source=$5 work=$6
@@ -66,6 +67,10 @@ uninstall() {  # uninstall [OPTIONS...]
 # A clean start: no install left from an interrupted run.
 [ -f "$folder/uninstall.exe" ] && uninstall /REMOVESETTINGS
 wine reg delete 'HKCU\Software\Leafwright' /f > /dev/null 2>&1
+# Another program that is .html's default and offered for it: both stay.
+other_key="$classes\\.html"
+wine reg add "$other_key" /ve /d Browser.html /f > /dev/null 2>&1
+wine reg add "$other_key\\OpenWithProgids" /v Browser.html /t REG_NONE /f > /dev/null 2>&1
 registry_state "$work/before.reg"
 [ -e "$folder" ] && fail "Leafwright is installed before the test: $folder"
 
@@ -110,6 +115,8 @@ for extension in .epub .opf .chm .html .htm; do
     grep -q 'Leafwright.Book' || fail "$extension does not offer Leafwright"
   query "$classes\\$extension" /ve | grep -q 'Leafwright' &&
     fail "$extension's default is now Leafwright"
+  [ "$extension" = .html ] && ! query "$other_key" /ve | grep -q Browser.html &&
+    fail ".html's default is no longer the other program's"
   query "$classes\\Applications\\leafwright.exe\\SupportedTypes" /v "$extension" |
     grep -q "$extension" || fail "leafwright.exe does not list $extension"
 done
@@ -135,6 +142,8 @@ wine reg query 'HKCU\Software\Leafwright' > /dev/null 2>&1 &&
 registry_state "$work/after-all.reg"
 diff "$work/before.reg" "$work/after-all.reg" > /dev/null ||
   fail "the second uninstall left the registry other than it was before"
+
+wine reg delete "$other_key" /f > /dev/null 2>&1
 
 [ "$failures" -eq 0 ] && echo "installed, used and removed: $(basename "$setup")"
 [ "$failures" -eq 0 ]
