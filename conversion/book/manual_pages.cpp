@@ -64,18 +64,23 @@ class OrderReader {
     ResolveRedirects();
     FindChildren();
     std::vector<std::uint32_t> starts = StartPages(entry_, 0);
-    std::list<std::uint32_t> order;
     for (std::uint32_t start : starts) {
       // The page the reader chose joins, whatever its name.
-      for (std::uint32_t page : Emit(start, Way::kStructure, true)) order.push_back(page);
+      for (std::uint32_t page = start; page != kNone && !pages_[page].taken;
+           page = Final(pages_[page].next)) {
+        if (page != start && !Joins(page, Way::kStructure)) break;
+        Place(order_.end(), page);
+      }
     }
     if (!starts.empty()) {
       std::vector<std::uint32_t> roots = starts;
       std::uint32_t contents = Final(pages_[starts.front()].contents);
       if (Joins(contents, Way::kContents)) roots.push_back(contents);
-      MergeContents(roots, &order);
+      MergeContents(roots);
     }
-    AddCrossReferences(&order);
+    PlaceStructure();
+    AddCrossReferences();
+    const std::list<std::uint32_t>& order = order_;
     return Result(order);
   }
 
@@ -258,11 +263,10 @@ class OrderReader {
 
   // The page, then (depth first) its children and its next chain, each
   // page that has not been taken yet.
-  std::vector<std::uint32_t> Emit(std::uint32_t first, Way way, bool chosen = false) {
+  std::vector<std::uint32_t> Emit(std::uint32_t first, Way way) {
     std::vector<std::uint32_t> taken;
     first = Final(first);
-    if (first == kNone || pages_[first].taken) return taken;
-    if (!chosen && !Joins(first, way)) return taken;
+    if (!Joins(first, way)) return taken;
     std::vector<std::uint32_t> stack{first};
     while (!stack.empty()) {
       std::uint32_t page = stack.back();
@@ -306,39 +310,67 @@ class OrderReader {
     return starts;
   }
 
-  // Each page the contents list and the order misses, with what it brings,
-  // after the listed page before it.
-  void MergeContents(const std::vector<std::uint32_t>& roots,
-                     std::list<std::uint32_t>* order) {
-    std::unordered_map<std::uint32_t, std::list<std::uint32_t>::iterator> places;
-    for (auto at = order->begin(); at != order->end(); ++at) places.emplace(*at, at);
-    auto last = order->end();
-    auto place = [&](std::uint32_t page) {
-      auto placed = places.find(page);
-      if (placed != places.end()) {
+  using Slot = std::list<std::uint32_t>::iterator;
+
+  // Takes the page into the order after `after` (at the end for end());
+  // returns its place.
+  Slot Place(Slot after, std::uint32_t page) {
+    Slot at = order_.insert(after == order_.end() ? after : std::next(after), page);
+    pages_[page].taken = true;
+    places_.emplace(page, at);
+    return at;
+  }
+
+  // Each page the contents list and the order misses goes after the listed
+  // page before it.
+  void MergeContents(const std::vector<std::uint32_t>& roots) {
+    Slot last = order_.end();
+    auto list = [&](std::uint32_t page) {
+      auto placed = places_.find(page);
+      if (placed != places_.end()) {
         last = placed->second;
-        return;
-      }
-      for (std::uint32_t taken : Emit(page, Way::kContents)) {
-        last = order->insert(last == order->end() ? order->end() : std::next(last), taken);
-        places.emplace(taken, last);
+      } else if (Joins(page, Way::kContents)) {
+        last = Place(last, page);
       }
     };
     for (std::uint32_t root : roots) {
-      place(root);
+      list(root);
       for (std::uint32_t at = pages_[root].links_begin; at < pages_[root].links_end; ++at) {
-        place(Final(links_[at]));
+        list(Final(links_[at]));
+      }
+    }
+  }
+
+  // After each page of the order, its children that it misses (each with
+  // what it brings), after the children before them; then the rest of its
+  // own next chain.
+  void PlaceStructure() {
+    for (Slot at = order_.begin(); at != order_.end(); ++at) {
+      Slot last = at;
+      auto children = children_.find(*at);
+      if (children != children_.end()) {
+        for (std::uint32_t child : children->second) {
+          auto placed = places_.find(child);
+          if (placed != places_.end()) {
+            last = placed->second;
+            continue;
+          }
+          for (std::uint32_t page : Emit(child, Way::kStructure)) last = Place(last, page);
+        }
+      }
+      for (std::uint32_t page : Emit(pages_[*at].next, Way::kStructure)) {
+        last = Place(last, page);
       }
     }
   }
 
   // Pages that only a joined page's link leads to, at the end, in the order
   // the joined pages link to them.
-  void AddCrossReferences(std::list<std::uint32_t>* order) {
-    for (std::uint32_t page : *order) {
+  void AddCrossReferences() {
+    for (std::uint32_t page : order_) {
       for (std::uint32_t at = pages_[page].links_begin; at < pages_[page].links_end; ++at) {
         for (std::uint32_t taken : Emit(links_[at], Way::kCrossReference)) {
-          order->push_back(taken);
+          Place(order_.end(), taken);
         }
       }
     }
@@ -402,6 +434,8 @@ class OrderReader {
   std::unordered_map<Sha1Digest, std::uint32_t, DigestHash> digests_;
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> children_;
   std::vector<std::uint32_t> links_;
+  std::list<std::uint32_t> order_;
+  std::unordered_map<std::uint32_t, Slot> places_;
   std::uint32_t entry_ = kNone;
   std::size_t read_ = 0;
   bool bounded_ = false;
