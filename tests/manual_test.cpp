@@ -132,7 +132,8 @@ TEST(ManualTest, LinksToFilesBesideTheBookBecomePlainText) {
              "<a href=\"genindex.html\">Index</a> <a class=\"r\" href=\"notes.txt\" title=\"t\">Notes</a> "
              "<a href=\"ch1.html#s\">One</a> <a href=\"https://example.org/\">Web</a> "
              "<a href=\"#here\" id=\"here\">Here</a> <a href=\"guide/\">Guide</a> "
-             "<area href=\"gone.html\" alt=\"g\"></body></html>");
+             "<area href=\"gone.html\" alt=\"g\"> <a href=\"../dir/index.html\">Dir</a> "
+             "<a href=\"/usr/share/doc/x/index.html\">X</a></body></html>");
   WriteBytes(dir / "ch1.html",
              "<html><head><link rel=\"next\" href=\"guide/index.html\"></head><body>"
              "<p id=\"s\">One</p></body></html>");
@@ -148,7 +149,7 @@ TEST(ManualTest, LinksToFilesBesideTheBookBecomePlainText) {
             book.find("<a>Index</a> <a class=\"r\" title=\"t\">Notes</a> "
                       "<a href=\"#s\">One</a> <a href=\"https://example.org/\">Web</a> "
                       "<a href=\"#here\" id=\"here\">Here</a> <a href=\"#doc-3\">Guide</a> "
-                      "<area alt=\"g\">"))
+                      "<area alt=\"g\"> <a>Dir</a> <a href=\"/usr/share/doc/x/index.html\">X</a>"))
       << book;
   EXPECT_EQ(std::vector<std::string>{"1 page was missing"}, reporter.reasons);
 }

@@ -10,13 +10,16 @@
 // Then the manual's own structure orders them:
 //
 // - the entry page, then its "next" chain (manual_page.h);
-// - the "up" tree: right after a page come the pages that name it as their
-//   "up", siblings in their own "next" order (texinfo's node pages that only
-//   an index and their neighbours link to come after their parent);
-// - every page joined continues its own "next" chain;
 // - the contents: the entry page's links (and those of the page its
-//   rel="contents" names); a listed page that the structure misses goes
-//   after the listed page before it;
+//   rel="contents" names); a listed page that the chain misses goes after
+//   the listed page before it;
+// - the "up" tree: after each page of the order come the pages that name
+//   it as their "up" and are not placed yet, siblings in their own "next"
+//   order, after the siblings already placed (so texinfo's chapters, whose
+//   "next" leads to the next chapter only, bring their sections, and node
+//   pages that only an index and their neighbours link to come after their
+//   parent);
+// - every page joined continues its own "next" chain, after its children;
 // - last, a page that a joined page links to but that none of the above
 //   places (a cross reference only) joins at the end, in the order the
 //   joined pages link to them.

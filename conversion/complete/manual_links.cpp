@@ -23,6 +23,18 @@ std::optional<std::string> DecodedValue(std::string_view value) {
   return decoded;
 }
 
+// True when the reference names a file by a relative path: no scheme
+// ("https:", "mailto:") and not absolute.
+bool IsRelativePath(std::string_view reference) {
+  std::size_t start = reference.find_first_not_of(" \t\n\r\f");
+  if (start == std::string_view::npos) return false;
+  reference.remove_prefix(start);
+  if (reference[0] == '/' || reference[0] == '\\') return false;
+  std::size_t colon = reference.find(':');
+  return colon == std::string_view::npos ||
+         reference.find_first_of("/?#") < colon;
+}
+
 const MarkupAttribute* FindAttribute(const std::vector<MarkupAttribute>& attributes,
                                      std::string_view name) {
   for (const MarkupAttribute& attribute : attributes) {
@@ -67,7 +79,9 @@ std::optional<std::string> UnlinkedOutOfBook(std::string_view html,
     }
     if (!value || value->empty() || (*value)[0] == '#') continue;
     std::optional<BookReference> target = ResolveBookReference(base, *value);
-    if (!target || target->name == name || in_book(target->name)) continue;
+    // A relative path that climbs out of the root leads beside the book too.
+    if (!target && !IsRelativePath(*value)) continue;
+    if (target && (target->name == name || in_book(target->name))) continue;
     // The attribute goes with the white space before it.
     std::size_t begin = href->begin;
     while (begin > tag.begin && (html[begin - 1] == ' ' || html[begin - 1] == '\t' ||

@@ -4,8 +4,10 @@
 // beside it (a page that is not joined, a missing page, a text or PDF file
 // of the manual's folder) would lead nowhere once the book stands alone.
 // Such a link becomes plain text: its element keeps its content and other
-// attributes but loses its href.  Links to the page itself (a fragment
-// alone), to another scheme (http:, mailto:) and to an absolute path stay.
+// attributes but loses its href; so does a relative link that climbs out of
+// the manual's root ("../dir/index.html").  Links to the page itself (a
+// fragment alone), to another scheme (http:, mailto:) and to an absolute
+// path stay.
 //
 // The page is scanned, not parsed (markup_scan.h): the <a> and <area>
 // start tags are found as the parser's tokenizer finds them, and a
