@@ -100,6 +100,15 @@ TEST(ManualTest, JoinsTheSmallManualInItsReadingOrderWithItsBarOnce) {
   EXPECT_EQ(std::vector<std::string>{"2 pages were missing"}, reporter.reasons);
 }
 
+// The book joined from dir/index.html into dir/out.html; empty when the
+// manual was not joined.
+std::string JoinedBook(const TempDir& dir, Reporter& reporter) {
+  ConversionOutcome outcome =
+      ConvertBook(ManualRequest(dir / "index.html", dir / "out.html"), reporter);
+  EXPECT_EQ(ConversionOutcome::kSucceeded, outcome);
+  return outcome == ConversionOutcome::kSucceeded ? ReadBytes(dir / "out.html") : std::string();
+}
+
 // Keeps the missing pages it hears of.
 class MissingPagesReporter : public RecordingReporter {
  public:
@@ -117,8 +126,7 @@ TEST(ManualTest, TheMissingPagesAreNamedBeforeTheSuccess) {
   TempDir dir;
   WriteSmallManual(dir);
   MissingPagesReporter reporter;
-  EXPECT_EQ(ConversionOutcome::kSucceeded,
-            ConvertBook(ManualRequest(dir / "index.html", dir / "out.html"), reporter));
+  JoinedBook(dir, reporter);
   EXPECT_EQ(1, reporter.calls);
   EXPECT_EQ((std::vector<std::string>{(dir / "search.html") + " <- " + (dir / "index.html"),
                                       (dir / "gone.html") + " <- " + (dir / "index.html")}),
@@ -142,9 +150,7 @@ TEST(ManualTest, LinksToFilesBesideTheBookBecomePlainText) {
              "<html><head><title>Index</title></head><body><a href=\"ch1.html\">One</a></body></html>");
   WriteBytes(dir / "notes.txt", "notes");
   RecordingReporter reporter;
-  ASSERT_EQ(ConversionOutcome::kSucceeded,
-            ConvertBook(ManualRequest(dir / "index.html", dir / "out.html"), reporter));
-  std::string book = ReadBytes(dir / "out.html");
+  std::string book = JoinedBook(dir, reporter);
   EXPECT_NE(std::string::npos,
             book.find("<a>Index</a> <a class=\"r\" title=\"t\">Notes</a> "
                       "<a href=\"#s\">One</a> <a href=\"https://example.org/\">Web</a> "
@@ -173,9 +179,7 @@ TEST(ManualTest, XhtmlPagesWrittenAsHtmlKeepTheirLinks) {
              head + "</head><body><h2><a id=\"s2\"/>Two</h2><p>The second chapter, which "
                     "leads back to <a href=\"ch01.ja.html#s1\">One</a> at its end.</p></body></html>");
   RecordingReporter reporter;
-  ASSERT_EQ(ConversionOutcome::kSucceeded,
-            ConvertBook(ManualRequest(dir / "index.html", dir / "out.html"), reporter));
-  std::string book = ReadBytes(dir / "out.html");
+  std::string book = JoinedBook(dir, reporter);
   EXPECT_EQ(std::string::npos, book.find(".ja.html")) << book;
   EXPECT_NE(std::string::npos, book.find("<a href=\"#s2\">Two</a> and back to <a href=\"#top\">"))
       << book;
@@ -191,10 +195,8 @@ TEST(ManualTest, ARefreshToOutsideTheBookLeavesThePageAsItIs) {
              "<html><head><meta http-equiv=\"refresh\" content=\"5; url=https://example.org/new\">"
              "</head><body><p>This page moved, but says what it said.</p></body></html>");
   RecordingReporter reporter;
-  ASSERT_EQ(ConversionOutcome::kSucceeded,
-            ConvertBook(ManualRequest(dir / "index.html", dir / "out.html"), reporter));
   EXPECT_NE(std::string::npos,
-            ReadBytes(dir / "out.html").find("<p>This page moved, but says what it said.</p>"));
+            JoinedBook(dir, reporter).find("<p>This page moved, but says what it said.</p>"));
 }
 
 // A page of a hundred thousand nested elements joins, its text whole (the
@@ -211,9 +213,7 @@ TEST(ManualTest, ADeeplyNestedPageJoinsWithAllItsText) {
              "<html><head><link rel=\"next\" href=\"deep.html\"></head><body>Start</body></html>");
   WriteBytes(dir / "deep.html", deep);
   RecordingReporter reporter;
-  ASSERT_EQ(ConversionOutcome::kSucceeded,
-            ConvertBook(ManualRequest(dir / "index.html", dir / "out.html"), reporter));
-  std::string book = ReadBytes(dir / "out.html");
+  std::string book = JoinedBook(dir, reporter);
   EXPECT_NE(std::string::npos, book.find("<p>Deep start</p>"));
   EXPECT_NE(std::string::npos, book.find("deepest"));
   EXPECT_NE(std::string::npos, book.find("<p>Deep end</p>"));
