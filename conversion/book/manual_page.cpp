@@ -366,11 +366,15 @@ PageRole RoleByName(const std::string& name) {
 ManualPage ReadManualPage(std::string_view html, const std::string& name) {
   html = html.substr(0, kLargestPageParse);
   ManualPage page;
-  GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions,
-                                                 html.data(), html.size());
+  // Parse errors are not recorded: each would hold a copy of the open
+  // elements, so a deep page's errors would take time and memory in
+  // proportion to its length times its depth.
+  GumboOptions options = kGumboDefaultOptions;
+  options.max_errors = 0;
+  GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
   PageReader reader(name, &page);
   reader.Read(*output->document);
-  gumbo_destroy_output(&kGumboDefaultOptions, output);
+  gumbo_destroy_output(&options, output);
   page.role = RoleByName(name);
   if (page.role == PageRole::kContent) page.role = RoleByText(page, reader);
   return page;
