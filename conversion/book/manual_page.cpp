@@ -363,20 +363,25 @@ PageRole RoleByName(const std::string& name) {
   return PageRole::kContent;
 }
 
+ManualPage ReadManualPageTree(const GumboNode& root, const std::string& name) {
+  ManualPage page;
+  PageReader reader(name, &page);
+  reader.Read(root);
+  page.role = RoleByName(name);
+  if (page.role == PageRole::kContent) page.role = RoleByText(page, reader);
+  return page;
+}
+
 ManualPage ReadManualPage(std::string_view html, const std::string& name) {
   html = html.substr(0, kLargestPageParse);
-  ManualPage page;
   // Parse errors are not recorded: each would hold a copy of the open
   // elements, so a deep page's errors would take time and memory in
   // proportion to its length times its depth.
   GumboOptions options = kGumboDefaultOptions;
   options.max_errors = 0;
   GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
-  PageReader reader(name, &page);
-  reader.Read(*output->document);
+  ManualPage page = ReadManualPageTree(*output->document, name);
   gumbo_destroy_output(&options, output);
-  page.role = RoleByName(name);
-  if (page.role == PageRole::kContent) page.role = RoleByText(page, reader);
   return page;
 }
 

@@ -16,6 +16,8 @@
 #ifndef LEAFWRIGHT_CONVERSION_BOOK_MANUAL_PAGE_H_
 #define LEAFWRIGHT_CONVERSION_BOOK_MANUAL_PAGE_H_
 
+#include <gumbo.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -60,6 +62,10 @@ struct ManualPage {
 // Reads the page whose root-relative name is `name` from its text (UTF-8,
 // without a byte-order mark).
 ManualPage ReadManualPage(std::string_view html, const std::string& name);
+
+// The same, from a tree that gumbo parsed from the page's first
+// kLargestPageParse bytes: its document node or its <html> element.
+ManualPage ReadManualPageTree(const GumboNode& root, const std::string& name);
 
 // The manual page named by reference, found in the page `base`: nothing
 // for a link to no page of the manual (another kind of file, a scheme, a

@@ -8,6 +8,7 @@
 #include "conversion/book/text_encoding.h"
 #include "conversion/complete/complete_book.h"
 #include "conversion/complete/html/markup_bounds.h"
+#include "conversion/complete/html/parsed_html.h"
 #include "conversion/complete/html/xhtml_reading.h"
 #include "conversion/complete/manual_links.h"
 #include "conversion/complete/repeated_navigation.h"
@@ -39,11 +40,13 @@ std::string PageText(std::string bytes) {
   return text;
 }
 
-// What a page says of the manual, read from the text the book will parse.
+// What a page says of the manual, read from the text the book will parse,
+// its tree in memory of its own.
 ManualPage ReadPageForOrder(std::string_view html, const std::string& name) {
-  std::string text(html);
+  std::string text(html.substr(0, kLargestPageParse));
   ReadyForParse(&text);
-  return ReadManualPage(text, name);
+  ParsedHtml parsed(text);
+  return ReadManualPageTree(parsed.root(), name);
 }
 
 // The joined pages and every other name of one (a copy, a redirect, the
