@@ -8,8 +8,9 @@
 // Previous, Up) and a sidebar that lists every chapter, a search box, a
 // picture.  Each is joined once (the complete book, as a manual always is)
 // through the conversion library, and the seconds, the pages joined and
-// the peak resident memory of the process so far are printed.  These are
-// figures, not limits.
+// the peak resident memory of the process so far are printed.  Then two
+// manuals of one deeply nested chapter each: 100,000 nested <div>s (1.1
+// MB), and 50,000 nested tables.  These are figures, not limits.
 //
 //   bench_manual
 
@@ -103,9 +104,24 @@ long PeakKilobytes() {
   return usage.ru_maxrss;
 }
 
-bool JoinManual(const std::string& folder, int chapters) {
-  std::filesystem::create_directory(folder);
-  WriteManual(folder, chapters);
+// An entry page whose next page is nested `depth` times in open and
+// close, around a line of text.
+void WriteNestedManual(const std::string& folder, int depth, const std::string& open,
+                       const std::string& close) {
+  WriteFile(folder + "/index.html",
+            "<html><head><title>Nested</title><link rel=\"next\" href=\"deep.html\">"
+            "</head><body><h1>Nested</h1></body></html>\n");
+  std::string deep = "<html><head><title>Deep</title></head><body>\n";
+  deep.reserve(deep.size() + depth * (open.size() + close.size()) + 100);
+  for (int i = 0; i < depth; ++i) deep += open;
+  deep += "The deepest text.";
+  for (int i = 0; i < depth; ++i) deep += close;
+  WriteFile(folder + "/deep.html", deep + "\n</body></html>\n");
+}
+
+// Joins the manual in folder; its time and its figures are printed after
+// what.
+bool JoinManualIn(const std::string& folder, const std::string& what) {
   leafwright::ConversionRequest request;
   request.input_file_name = folder + "/index.html";
   request.title = "Manual";
@@ -116,15 +132,30 @@ bool JoinManual(const std::string& folder, int chapters) {
   leafwright::ConversionOutcome outcome = leafwright::ConvertBook(request, reporter);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (outcome != leafwright::ConversionOutcome::kSucceeded) {
-    std::fprintf(stderr, "bench_manual: the manual of %d chapters was not joined\n", chapters);
+    std::fprintf(stderr, "bench_manual: the %s was not joined\n", what.c_str());
     return false;
   }
   std::uintmax_t bytes = std::filesystem::file_size(folder + "/joined.html");
-  std::printf("manual, %5d pages: %6.2f s, %6.1f MB joined, peak memory so far %6.1f MB\n",
-              chapters * (kSectionsPerChapter + 1) + 1, seconds, bytes / 1e6,
-              PeakKilobytes() / 1024.0);
+  std::printf("%s: %6.2f s, %6.1f MB joined, peak memory so far %6.1f MB\n", what.c_str(),
+              seconds, bytes / 1e6, PeakKilobytes() / 1024.0);
   std::filesystem::remove_all(folder);
   return true;
+}
+
+bool JoinManual(const std::string& folder, int chapters) {
+  std::filesystem::create_directory(folder);
+  WriteManual(folder, chapters);
+  char what[64];
+  std::snprintf(what, sizeof what, "manual, %5d pages",
+                chapters * (kSectionsPerChapter + 1) + 1);
+  return JoinManualIn(folder, what);
+}
+
+bool JoinNestedManual(const std::string& folder, int depth, const std::string& open,
+                      const std::string& close, const std::string& what) {
+  std::filesystem::create_directory(folder);
+  WriteNestedManual(folder, depth, open, close);
+  return JoinManualIn(folder, what);
 }
 
 }  // namespace
@@ -132,7 +163,11 @@ bool JoinManual(const std::string& folder, int chapters) {
 int main() {
   std::string folder = MakeTemporaryFolder("bench_manual");
   if (folder.empty()) return 1;
-  bool ok = JoinManual(folder + "/small", 100) && JoinManual(folder + "/large", 200);
+  bool ok = JoinManual(folder + "/small", 100) && JoinManual(folder + "/large", 200) &&
+            JoinNestedManual(folder + "/divs", 100000, "<div>", "</div>",
+                             "manual, a page of 100,000 nested divs") &&
+            JoinNestedManual(folder + "/tables", 50000, "<table><tr><td>",
+                             "</td></tr></table>", "manual, a page of 50,000 nested tables");
   std::filesystem::remove_all(folder);
   return ok ? 0 : 1;
 }

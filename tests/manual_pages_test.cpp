@@ -107,11 +107,47 @@ TEST(ManualPagesTest, ReadingOrderFollowsTheManualsOwnNavigation) {
         {"ch2.html", Page(Up("index.html"), A("s21.html"))},
         {"s21.html", Page(Up("ch2.html"), "")}},
        {"index.html", "ch1.html", "s11.html", "s12.html", "s121.html", "ch2.html", "s21.html"}, 0},
-      {"a page's cross reference to a page that is not its child stays out",
-       {{"index.html", Page("", A("a.html"))},
+      {"a page only a cross reference leads to joins at the end",
+       {{"index.html", Page("", A("a.html") + A("b.html"))},
         {"a.html", Page(Up("index.html"), A("x.html"))},
+        {"b.html", Page(Up("index.html"), "B")},
         {"x.html", Page(Up("elsewhere.html"), "")}},
-       {"index.html", "a.html"}, 1},
+       {"index.html", "a.html", "b.html", "x.html"}, 1},
+      {"entry lists a, d and e; e's next is f, whose next is g",
+       {{"index.html", Page("", A("a.html") + A("d.html") + A("e.html"))},
+        {"a.html", Page("", "A")},
+        {"d.html", Page("", "D")},
+        {"e.html", Page(Next("f.html"), "E")},
+        {"f.html", Page(Next("g.html"), "F")},
+        {"g.html", Page("", "G")}},
+       {"index.html", "a.html", "d.html", "e.html", "f.html", "g.html"}, 0},
+      {"texinfo: node pages that only an index and their neighbours link to",
+       {{"index.html", Page(Next("ch1.html"), A("ch1.html") + A("ch2.html") + A("Procedure-Index.html"))},
+        {"ch1.html", Page(Next("ch2.html") + Up("index.html"), "One")},
+        {"ch2.html", Page(Next("Procedure-Index.html") + Up("index.html"), "Two, no menu")},
+        // Found in an order of their own: their siblings' next order wins.
+        {"p3.html", Page(Up("ch2.html"), "P3")},
+        {"p1.html", Page(Next("p2.html") + Up("ch2.html"), "P1")},
+        {"p2.html", Page(Next("p3.html") + Up("ch2.html"), "P2")},
+        {"Procedure-Index.html",
+         Page(Up("index.html") + "<title>Procedure Index</title>",
+              "<h2>Procedure Index</h2>" + A("p3.html#x") + A("p1.html#x") + A("p2.html#x") +
+                  A("p3.html#y") + A("p1.html#y") + A("p2.html#y") + A("p3.html#z") +
+                  A("p1.html#z") + A("p2.html#z") + A("p1.html#w") + A("p2.html#w"))}},
+       {"index.html", "ch1.html", "ch2.html", "p1.html", "p2.html", "p3.html",
+        "Procedure-Index.html"}, 0},
+      {"index chapters on the chain join, whatever their name",
+       {{"index.html", Page(Next("ch1.html"), A("genindex.html") + A("ch1.html"))},
+        {"ch1.html", Page(Next("ix01.html"), "One")},
+        {"ix01.html", Page(Next("api-index-full.html") + "<title>Index</title>",
+                           "<h1>Index</h1>" + A("ch1.html#a") + A("ch1.html#b") +
+                               A("ch1.html#c") + A("ch1.html#d") + A("ch1.html#e") +
+                               A("ch1.html#f") + A("ch1.html#g") + A("ch1.html#h") +
+                               A("ch1.html#i") + A("ch1.html#j"))},
+        {"api-index-full.html", Page(Next("IndexPage.html"), "API index")},
+        {"IndexPage.html", Page("", "Halibut's index")},
+        {"genindex.html", Page("", "Sphinx's index, off the chain")}},
+       {"index.html", "ch1.html", "ix01.html", "api-index-full.html", "IndexPage.html"}, 0},
       {"the page that rel=contents names lists contents too",
        {{"index.html", Page("<link rel=\"Contents\" href=\"toc.html\">", "")},
         {"toc.html", Page("", A("a.html") + A("b.html"))},
@@ -137,21 +173,32 @@ TEST(ManualPagesTest, ReadingOrderFollowsTheManualsOwnNavigation) {
         {"old.html", Page("<meta http-equiv=\"Refresh\" content=\"0; URL='new.html'\">", "")},
         {"new.html", Page("", "")}},
        {"index.html", "new.html"}, 0},
-      {"search, generated indexes, print-all pages and source views stay out",
-       {{"index.html", Page(Next("genindex.html"),
+      {"search, generated indexes, print-all pages and source views off the order stay out",
+       {{"index.html", Page(Next("a.html"),
                             A("search.html") + A("py-modindex.html") + A("print.html") +
                             A("_sources/a.txt.html") + A("_modules/m.html") +
-                            A("foo_8c_source.html") + A("lib.rs.html") + A("ix.html") +
-                            A("find.html") + A("a.html") + A("utility_source.html"))},
-        {"genindex.html", Page(Next("a.html"), "")},
+                            A("foo_8c_source.html") + A("src/x/lib.rs.html") + A("a.html") +
+                            A("ix.html") + A("find.html") + A("utility_source.html") +
+                            A("annotation.js.html") + A("searchadapters.html"))},
+        {"search.html", Page("<title>Search</title>", "<form><input name=q></form>")},
+        {"py-modindex.html", Page("", "modules")},
+        {"print.html", Page("", "everything")},
+        {"_modules/m.html", Page("", "source")},
+        {"a.html", Page("", "")},
+        // Listed in the contents, an index is a chapter.
         {"ix.html", Page("<title>Index</title>",
                          "<h1>Index</h1>" + A("a.html#1") + A("a.html#2") + A("a.html#3") +
                          A("a.html#4") + A("a.html#5") + A("b.html#6") + A("b.html#7") +
                          A("b.html#8") + A("b.html#9") + A("b.html#10"))},
+        {"b.html", Page("", "B")},
         {"find.html", Page("<title>Search the manual</title>", "<form><input name=q></form>")},
-        {"a.html", Page("", "")},
-        {"utility_source.html", Page("", "a command")}},
-       {"index.html", "a.html", "utility_source.html"}, 0},
+        {"utility_source.html", Page("", "a command")},
+        {"annotation.js.html", Page("", "a parameter")},
+        {"searchadapters.html",
+         Page("<title>Search adapters</title>",
+              "<form><input name=q></form><p>" + std::string(1200, 'x') + "</p>")}},
+       {"index.html", "a.html", "ix.html", "utility_source.html", "annotation.js.html",
+        "searchadapters.html", "b.html"}, 0},
 
       {"nothing outside the root; a refused page is not missing",
        {{"index.html", Page(Next("../up.html"), A("/etc/passwd.html") + A("http://x.org/a.html") +
@@ -222,6 +269,71 @@ TEST(ManualPagesTest, AnEntryPageThatCannotBeReadGivesNoPage) {
   ManualOrder order = ReadManualOrder(manual, "frames.html");
   EXPECT_TRUE(order.pages.empty());
   EXPECT_EQ(1u, order.missing);
+}
+
+TEST(ManualPagesTest, ARefreshMakesARedirectOnlyToAnotherPageOfTheBook) {
+  struct RefreshCase {
+    const char* what;
+    std::string url;
+    std::vector<std::string> order;
+  };
+  const RefreshCase cases[] = {
+      {"to another page", "new.html", {"index.html", "new.html"}},
+      {"to itself", "old.html", {"index.html", "old.html", "new.html"}},
+      {"outside the book", "https://example.org/new.html", {"index.html", "old.html", "new.html"}},
+      {"to a file: URL", "file:///usr/share/doc/new.html", {"index.html", "old.html", "new.html"}},
+      {"to a missing page", "gone.html", {"index.html", "old.html", "new.html"}},
+  };
+  for (const RefreshCase& c : cases) {
+    MemoryManual manual({
+        {"index.html", Page("", A("old.html") + A("new.html"))},
+        {"old.html", Page("<meta http-equiv=\"refresh\" content=\"0; url=" + c.url + "\">",
+                          "<p>Old text</p>")},
+        {"new.html", Page("", "<p>New</p>")},
+    });
+    EXPECT_EQ(c.order, Names(ReadManualOrder(manual, "index.html").pages)) << c.what;
+  }
+}
+
+TEST(ManualPagesTest, MissingPagesAreListedWithThePageThatNamedThemFirst) {
+  MemoryManual manual({
+      {"index.html", Page(Next("a.html"), A("a.html") + A("search.html") + A("gone.html") +
+                                              A("lost.html#x"))},
+      {"a.html", Page(Next("_modules/code.html"), A("gone.html") + A("also-gone.html"))},
+      {"_modules/code.html", Page("", "")},
+      // Only a page that is not joined names it.
+      {"search.html", Page("", A("never.html"))},
+  });
+  ManualOrder order = ReadManualOrder(manual, "index.html");
+  EXPECT_EQ((std::vector<std::string>{"index.html", "a.html"}), Names(order.pages));
+  ASSERT_EQ(3u, order.missing_pages.size());
+  EXPECT_EQ(3u, order.missing);
+  const std::pair<std::string, std::string> expected[] = {
+      {"/m/gone.html", "/m/index.html"},
+      {"/m/lost.html", "/m/index.html"},
+      {"/m/also-gone.html", "/m/a.html"}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(expected[i].first, order.missing_pages[i].name);
+    EXPECT_EQ(expected[i].second, order.missing_pages[i].linked_from);
+  }
+  // The source view that a.html's next names is not joined.
+  EXPECT_EQ(1u, order.not_joined);
+}
+
+// Keeps how many pages it heard of, each time.
+class FoundReporter : public RecordingReporter {
+ public:
+  void PagesFound(std::size_t found) override { counts.push_back(found); }
+  std::vector<std::size_t> counts;
+};
+
+TEST(ManualPagesTest, PagesFoundAreReportedBeforeEachPageIsRead) {
+  MemoryManual manual({{"index.html", Page(Next("a.html"), A("b.html"))},
+                       {"a.html", Page("", "A")},
+                       {"b.html", Page("", "B")}});
+  FoundReporter reporter;
+  ReadManualOrder(manual, "index.html", &reporter);
+  EXPECT_EQ((std::vector<std::size_t>{0, 1, 2}), reporter.counts);
 }
 
 // Page n links to 2n and 2n+1 and its next is n+1, up to a million pages,

@@ -59,5 +59,14 @@ TEST(IsXhtmlNameTest, ByTheNamesEnding) {
   EXPECT_FALSE(IsXhtmlName("xhtml"));
 }
 
+TEST(IsXhtmlTextTest, ByItsXmlDeclarationOrItsNamespace) {
+  EXPECT_TRUE(IsXhtmlText("<?xml version=\"1.0\"?><html><body/></html>"));
+  EXPECT_TRUE(IsXhtmlText("\xEF\xBB\xBF\n  <?xml version=\"1.0\"?>"));
+  EXPECT_TRUE(IsXhtmlText("<!DOCTYPE html>\n<HTML lang=\"ja\" XMLNS=\"http://www.w3.org/1999/xhtml\">"));
+  EXPECT_FALSE(IsXhtmlText("<!DOCTYPE html>\n<html lang=\"en\"><body><p>xmlns</p>"));
+  EXPECT_FALSE(IsXhtmlText("<html><body><p>http://www.w3.org/1999/xhtml</p></body></html>"));
+  EXPECT_FALSE(IsXhtmlText(""));
+}
+
 }  // namespace
 }  // namespace leafwright

@@ -251,12 +251,15 @@ class PageReader {
     const char* equiv = Attribute(node, "http-equiv");
     const char* content = Attribute(node, "content");
     if (equiv && content && Lower(equiv) == "refresh") {
+      // Only a refresh that leads to another page of the manual makes the
+      // page a redirect; one to itself, out of the manual or to another
+      // scheme leaves the page as it is.
       std::string url = RefreshUrl(content);
-      if (!url.empty() && !page_->redirect) {
+      std::optional<std::string> target =
+          url.empty() ? std::nullopt : ManualPageName(name_, url);
+      if (target && *target != name_ && !page_->redirect) {
         page_->redirect = true;
-        if (auto target = ManualPageName(name_, url)) {
-          page_->redirect_target = *target;
-        }
+        page_->redirect_target = *target;
       }
     }
     const char* meta_name = Attribute(node, "name");
@@ -276,6 +279,16 @@ class PageReader {
   bool text_input_ = false;
 };
 
+// True when one of the folders on the name's way is called folder.
+bool HasFolder(std::string_view name, std::string_view folder) {
+  std::size_t at = 0;
+  for (std::size_t slash = name.find('/'); slash != std::string_view::npos;
+       at = slash + 1, slash = name.find('/', at)) {
+    if (name.substr(at, slash - at) == folder) return true;
+  }
+  return false;
+}
+
 bool IsPageName(std::string_view name) {
   std::string lower = Lower(name.substr(name.rfind('/') + 1));
   for (std::string_view ending : {".html", ".htm", ".xhtml", ".xht"}) {
@@ -284,12 +297,15 @@ bool IsPageName(std::string_view name) {
   return false;
 }
 
-// What the page's text says of its role: a search page holds a text box
-// and says so in its title; a generated index says so and is links for at
-// least half of its letters.
+// What the page's text says of its role: a search page holds a text box,
+// says so in its title and has little text of its own (a chapter about
+// searching, beside a sidebar's search box, has much); a generated index
+// says so and is links for at least half of its letters.
 PageRole RoleByText(const ManualPage& page, const PageReader& reader) {
   std::string heading = page.title + " " + page.first_heading;
-  if (reader.has_text_input() && HasWord(heading, "search")) {
+  constexpr std::size_t kMostSearchPageLetters = 1000;
+  if (reader.has_text_input() && HasWord(heading, "search") &&
+      reader.letters() < kMostSearchPageLetters) {
     return PageRole::kSearch;
   }
   constexpr std::size_t kFewestIndexLinks = 10;
@@ -321,19 +337,16 @@ PageRole RoleByName(const std::string& name) {
   std::string lower = Lower(name);
   std::string file = lower.substr(lower.rfind('/') + 1);
   std::string stem = file.substr(0, file.rfind('.'));
-  for (std::string_view folder : {"_sources/", "_modules/", "src-html/"}) {
-    if (lower.compare(0, folder.size(), folder) == 0 ||
-        lower.find("/" + std::string(folder)) != std::string::npos) {
-      return PageRole::kSourceView;
-    }
+  for (std::string_view folder : {"_sources", "_modules", "src-html"}) {
+    if (HasFolder(lower, folder)) return PageRole::kSourceView;
   }
   // Doxygen writes '.' in a file's name as "_8": "foo_8c_source".
   if (EndsWith(stem, "_source") && stem.find("_8") != std::string::npos) {
     return PageRole::kSourceView;
   }
-  for (std::string_view code : {".c", ".h", ".cc", ".cpp", ".hpp", ".cxx",
-                                ".rs", ".py", ".java", ".js", ".go"}) {
-    if (EndsWith(stem, code)) return PageRole::kSourceView;
+  // rustdoc's views of source files: "src/crate/lib.rs.html".
+  if (HasFolder(lower, "src") && EndsWith(stem, ".rs")) {
+    return PageRole::kSourceView;
   }
   for (std::string_view search : {"search", "searchresults", "search-results"}) {
     if (stem == search) return PageRole::kSearch;
@@ -350,16 +363,25 @@ PageRole RoleByName(const std::string& name) {
   return PageRole::kContent;
 }
 
-ManualPage ReadManualPage(std::string_view html, const std::string& name) {
-  html = html.substr(0, kLargestPageParse);
+ManualPage ReadManualPageTree(const GumboNode& root, const std::string& name) {
   ManualPage page;
-  GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions,
-                                                 html.data(), html.size());
   PageReader reader(name, &page);
-  reader.Read(*output->document);
-  gumbo_destroy_output(&kGumboDefaultOptions, output);
+  reader.Read(root);
   page.role = RoleByName(name);
   if (page.role == PageRole::kContent) page.role = RoleByText(page, reader);
+  return page;
+}
+
+ManualPage ReadManualPage(std::string_view html, const std::string& name) {
+  html = html.substr(0, kLargestPageParse);
+  // Parse errors are not recorded: each would hold a copy of the open
+  // elements, so a deep page's errors would take time and memory in
+  // proportion to its length times its depth.
+  GumboOptions options = kGumboDefaultOptions;
+  options.max_errors = 0;
+  GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+  ManualPage page = ReadManualPageTree(*output->document, name);
+  gumbo_destroy_output(&options, output);
   return page;
 }
 

@@ -16,6 +16,8 @@
 #ifndef LEAFWRIGHT_CONVERSION_BOOK_MANUAL_PAGE_H_
 #define LEAFWRIGHT_CONVERSION_BOOK_MANUAL_PAGE_H_
 
+#include <gumbo.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -46,8 +48,9 @@ struct ManualPage {
   // A frameset's frames, in order (nested framesets included).
   bool frameset = false;
   std::vector<std::string> frames;
-  // <meta http-equiv="refresh">: the page it leads to (empty when it leads
-  // nowhere in the manual).
+  // <meta http-equiv="refresh"> to another page of the manual: the page it
+  // leads to.  A refresh to the page itself, out of the manual or to
+  // another scheme (file:, http:) makes no redirect.
   bool redirect = false;
   std::string redirect_target;
   PageRole role = PageRole::kContent;
@@ -60,6 +63,10 @@ struct ManualPage {
 // without a byte-order mark).
 ManualPage ReadManualPage(std::string_view html, const std::string& name);
 
+// The same, from a tree that gumbo parsed from the page's first
+// kLargestPageParse bytes: its document node or its <html> element.
+ManualPage ReadManualPageTree(const GumboNode& root, const std::string& name);
+
 // The manual page named by reference, found in the page `base`: nothing
 // for a link to no page of the manual (another kind of file, a scheme, a
 // name outside the root).
@@ -68,8 +75,11 @@ std::optional<std::string> ManualPageName(std::string_view base,
 
 // What the name alone says of a page's role: search pages, generated
 // indexes, print-all pages and source views as documentation tools name
-// them ("search.html", "genindex.html", "py-modindex.html", "print.html",
-// "_sources/...", "_modules/...", "foo_8c_source.html", "lib.rs.html").
+// them, by whole names and folders ("search.html", "genindex.html",
+// "py-modindex.html", "api-index-full.html", "print.html", "_sources/...",
+// "_modules/...", "foo_8c_source.html", "src/crate/lib.rs.html"), never by
+// a piece of a name ("searchadapters.html" and "annotation.js.html" are
+// content).
 PageRole RoleByName(const std::string& name);
 
 

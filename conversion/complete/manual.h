@@ -10,10 +10,18 @@
 // navigation that the pages repeat stands in the book once: the first page
 // keeps it, the others lose it (repeated_navigation.h).
 //
-// A linked page that is missing stays a broken link: the book is written,
-// and the success message's second line says how many pages were missing
-// (and when the manual links more pages than are read, that it stops
-// there).
+// Every page is read ready for the parser (its nesting bounded, an XHTML
+// page, by its name or its text, read as XHTML), so that a page costs time
+// in proportion to its size.  No link of the book leads to a file beside
+// it: a link to a page that is not joined, a missing page or another file
+// of the manual becomes plain text (manual_links.h); a link to a folder
+// leads to its index.html when that is joined.
+//
+// A linked page that is missing leaves plain text: the book is written,
+// the reporter hears which pages were missing (MissingPages, each with the
+// page that named it first) and the success message's second line says how
+// many were missing, how many the structure names were not joined, and
+// when the manual links more pages than are read, that it stops there.
 // An entry page that leads to no page that can be joined (a frameset whose
 // frames are all missing, say) is of the wrong format.
 
@@ -33,9 +41,11 @@ inline const std::string kNoManualPage =
     "the page leads to no page that can be joined";
 
 // The second line of the success message: how many linked pages were
-// missing (MissingPagesReason), and whether the manual stopped at the bound
-// of the pages read; empty when neither.
-std::string ManualSuccessReason(std::size_t missing, bool bounded);
+// missing (MissingPagesReason), how many pages the manual's structure names
+// were not joined ("2 pages were not joined"), and whether the manual
+// stopped at the bound of the pages read; empty when none of them.
+std::string ManualSuccessReason(std::size_t missing, bool bounded,
+                                std::size_t not_joined = 0);
 
 // input: open for reading on the entry page.  output: just opened
 // (OpenReplace), empty.  Both are closed when it returns.

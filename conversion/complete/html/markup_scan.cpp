@@ -38,8 +38,10 @@ const char* const kRawTextElements[] = {
 // Reads the attributes of the tag whose name ends at `at`, as the parser's
 // tokenizer does, up to the tag's '>': sets tag->end after it (the end of
 // the text when there is none), tag->self_closed, and tag->excess_begin.
+// attributes, when given, gets each attribute.
 void ReadAttributes(std::string_view html, std::size_t at,
-                    std::size_t attribute_limit, MarkupTag* tag) {
+                    std::size_t attribute_limit, MarkupTag* tag,
+                    std::vector<MarkupAttribute>* attributes = nullptr) {
   std::size_t count = 0;
   tag->excess_begin = std::string_view::npos;
   tag->self_closed = false;
@@ -61,24 +63,41 @@ void ReadAttributes(std::string_view html, std::size_t at,
     }
     // An attribute: its name, then perhaps '=' and a value.
     if (++count == attribute_limit + 1) tag->excess_begin = at;
+    MarkupAttribute attribute;
+    attribute.begin = at;
     ++at;
     while (at < size && !IsSpace(html[at]) && html[at] != '/' &&
            html[at] != '>' && html[at] != '=') {
       ++at;
     }
     std::size_t after_name = at;
+    if (attributes != nullptr) {
+      for (std::size_t i = attribute.begin; i < after_name; ++i) {
+        attribute.name += LowerCase(html[i]);
+      }
+      attribute.end = attribute.value_begin = attribute.value_end = after_name;
+    }
     while (at < size && IsSpace(html[at])) ++at;
     if (at >= size || html[at] != '=') {
       at = after_name;
+      if (attributes != nullptr) attributes->push_back(std::move(attribute));
       continue;
     }
     ++at;
     while (at < size && IsSpace(html[at])) ++at;
     if (at < size && (html[at] == '"' || html[at] == '\'')) {
       std::size_t close = html.find(html[at], at + 1);
+      attribute.value_begin = at + 1;
+      attribute.value_end = close == std::string_view::npos ? size : close;
       at = close == std::string_view::npos ? size : close + 1;
     } else {
+      attribute.value_begin = at;
       while (at < size && !IsSpace(html[at]) && html[at] != '>') ++at;
+      attribute.value_end = at;
+    }
+    if (attributes != nullptr) {
+      attribute.end = at;
+      attributes->push_back(std::move(attribute));
     }
   }
   tag->end = size;
@@ -153,6 +172,15 @@ bool NextMarkupTag(std::string_view html, std::size_t at,
     }
     return true;
   }
+}
+
+std::vector<MarkupAttribute> ReadTagAttributes(std::string_view html,
+                                               const MarkupTag& tag) {
+  std::vector<MarkupAttribute> attributes;
+  MarkupTag scratch;
+  std::size_t name_end = tag.begin + (tag.closing ? 2 : 1) + tag.name.size();
+  ReadAttributes(html, name_end, std::string_view::npos - 1, &scratch, &attributes);
+  return attributes;
 }
 
 std::size_t RawTextEnd(std::string_view html, std::size_t at,

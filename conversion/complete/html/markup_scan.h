@@ -46,6 +46,20 @@ struct MarkupTag {
   std::size_t excess_begin = std::string_view::npos;
 };
 
+// One attribute of a tag, as the tokenizer reads it.
+struct MarkupAttribute {
+  std::size_t begin = 0;  // at its name
+  std::size_t end = 0;    // after its value (its name when it has none)
+  std::string name;       // lower case
+  // Its value, without quotes, character references not decoded.
+  std::size_t value_begin = 0;
+  std::size_t value_end = 0;
+};
+
+// The attributes of a tag that NextMarkupTag found in html, in order.
+std::vector<MarkupAttribute> ReadTagAttributes(std::string_view html,
+                                               const MarkupTag& tag);
+
 // Finds the first tag at or after `at` that is outside comments and the
 // like; false when there is none.  attribute_limit: see excess_begin.
 bool NextMarkupTag(std::string_view html, std::size_t at,

@@ -143,6 +143,25 @@ bool IsXhtmlName(std::string_view name) {
   return false;
 }
 
+bool IsXhtmlText(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  std::size_t at = text.find_first_not_of(" \t\r\n");
+  if (at == std::string_view::npos) return false;
+  if (text.compare(at, 5, "<?xml") == 0) return true;
+  // The <html> start tag stands near the start; a page that opens it later
+  // than this has no namespace to declare.
+  constexpr std::size_t kHtmlTagLookout = 8192;
+  std::string start(text.substr(0, kHtmlTagLookout));
+  for (char& c : start) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  std::size_t open = start.find("<html");
+  if (open == std::string::npos) return false;
+  std::size_t close = start.find('>', open);
+  return start.substr(open, close - open).find("http://www.w3.org/1999/xhtml") !=
+         std::string::npos;
+}
+
 std::optional<std::string> CloseSelfClosedElements(std::string_view document) {
   if (!MayHoldSelfClosedElement(document)) return std::nullopt;
   // The text is UTF-8 whatever it declares; no DTD or entity outside it is

@@ -33,6 +33,10 @@ bool IsVoidElement(GumboTag tag);
 // True when the document's name says it is XHTML (.xhtml, .xht).
 bool IsXhtmlName(std::string_view name);
 
+// True when the text says it is XHTML, whatever its name: it starts with
+// an XML declaration, or its <html> start tag declares the XHTML namespace.
+bool IsXhtmlText(std::string_view text);
+
 // The document with its self-closed non-void elements closed, or nothing
 // when it has none or is not well-formed XML.
 std::optional<std::string> CloseSelfClosedElements(std::string_view document);
