@@ -134,14 +134,15 @@ LRESULT CALLBACK PathBoxProcedure(HWND box, UINT message, WPARAM wparam,
   return DefSubclassProc(box, message, wparam, lparam);
 }
 
-// A disabled box draws its text itself, in the window's readable grey:
-// the system's own grey for disabled text is too faint on sky blue, and an
-// edit control takes no other colour while it is disabled.  The box's hint
-// stands in the hint's grey while the box is empty.
-LRESULT CALLBACK ReadableWhenDisabled(HWND box, UINT message, WPARAM wparam,
-                                      LPARAM lparam, UINT_PTR,
-                                      DWORD_PTR single_line) {
-  if (message != WM_PAINT || IsWindowEnabled(box)) {
+// A disabled box, and an empty one's hint, are drawn by the window itself
+// in its readable greys: the system's own greys for disabled text and for
+// hints are too faint on sky blue, and an edit control takes no other
+// colour for them.
+LRESULT CALLBACK ReadableGreys(HWND box, UINT message, WPARAM wparam,
+                               LPARAM lparam, UINT_PTR,
+                               DWORD_PTR single_line) {
+  if (message != WM_PAINT ||
+      (IsWindowEnabled(box) && GetWindowTextLengthW(box) > 0)) {
     return DefSubclassProc(box, message, wparam, lparam);
   }
   PAINTSTRUCT paint;
@@ -318,7 +319,7 @@ void FrameWindow::CreateControls() {
     }
     if (control.kind == ControlKind::kMemo ||
         control.kind == ControlKind::kEdit) {
-      SetWindowSubclass(handle, ReadableWhenDisabled, 1,
+      SetWindowSubclass(handle, ReadableGreys, 1,
                         control.kind == ControlKind::kEdit ? 1 : 0);
     }
   }
