@@ -178,8 +178,9 @@ start_window() {
   sleep 0.5
 }
 
-# Selects file $1 in the system's open dialog (Alt+S), its path typed.
-select_in_open_dialog() {
+# Types $1 into the system's open dialog (Alt+S) and takes it; fails with
+# $2 when the dialog does not go.
+type_in_open_dialog() {
   activate "$window"
   xdotool key alt+s
   dialog=$(window_named 30 Open) || fail "the open dialog did not come up"
@@ -188,11 +189,16 @@ select_in_open_dialog() {
   # The file name box has the keyboard; the name it shows (the book chosen
   # before) is replaced.
   xdotool key End shift+Home
-  xdotool type --delay 10 "$(windows_path "$1")"
+  xdotool type --delay 10 "$1"
   sleep 0.2
   xdotool key Return
-  gone_within 10 "$dialog" || fail "the open dialog did not take $1"
+  gone_within 10 "$dialog" || fail "$2"
   sleep 0.3
+}
+
+# Selects file $1 in the system's open dialog, its path typed.
+select_in_open_dialog() {
+  type_in_open_dialog "$(windows_path "$1")" "the open dialog did not take $1"
 }
 
 # Waits up to a minute for the large book's progress in the window's
@@ -463,17 +469,9 @@ fi
 sh "$wine_run" "$prefix" reg add 'HKCU\Software\Leafwright\book' \
   /v complete /d false /f > /dev/null 2>&1 || fail "the settings were refused"
 start_window "$work/chain/cover.html" " again"
-activate "$window"
-xdotool key alt+s
-dialog=$(window_named 30 Open) || fail "the open dialog did not come up"
-sleep 0.5
-activate "$dialog"
-xdotool key End shift+Home
-xdotool type --delay 10 "cover.html"
-xdotool key Return
-gone_within 10 "$dialog" ||
-  fail "the open dialog did not open in the folder of the book named at start"
-sleep 0.3
+# The cover's name alone finds it there.
+type_in_open_dialog cover.html \
+  "the open dialog did not open in the folder of the book named at start"
 # Saves the book as the name typed ($1; empty: the one proposed) and
 # checks that it was written as $2, and not with ".htm" added.
 save_as_typed() {
