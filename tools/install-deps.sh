@@ -10,7 +10,7 @@
 #   tools/install-deps.sh screenshots  ImageMagick, whose import takes the
 #                                 README's screenshots
 set -e
-packages="cmake make g++ pkg-config libexpat1-dev libgtest-dev qt6-base-dev libzip-dev libgumbo-dev libchm-dev fp-utils-3.2.2 chromium xvfb xdotool qt6-qpa-plugins"
+packages="cmake make g++ pkg-config libexpat1-dev libgtest-dev qt6-base-dev libzip-dev libgumbo-dev libchm-dev fp-utils-3.2.2 chromium xvfb xdotool qt6-qpa-plugins at-spi2-core python3-pyatspi dbus-daemon"
 # The Debian package and its checks (make deb, tests/packaging/).
 packages="$packages python3 help2man dpkg-dev lintian desktop-file-utils appstream man-db file shared-mime-info"
 windows_packages="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 fonts-wine dpkg-dev patch nsis"

@@ -84,13 +84,28 @@ QPlainTextEdit* MakeMemo(QWidget* panel) {
   return memo;
 }
 
-// The output message stands in a disabled box; its text is shown in a plain
-// mid grey, which stays readable on the sky blue.
+// The output message stands in a disabled box; its text is shown in a grey
+// that stays readable on the sky blue.
 void ShowDisabledTextReadably(QWidget* widget) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Disabled, QPalette::Text,
                    ToQColor(kDisabledMemoText));
   widget->setPalette(palette);
+}
+
+// The texts of every control on panel: the window's text colour, and greys
+// dark enough to read for the hints and for what stands disabled; the
+// controls take them from the panel.
+void SetTextColours(QWidget* panel) {
+  QPalette palette = panel->palette();
+  for (QPalette::ColorRole role :
+       {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(QPalette::Active, role, ToQColor(kWindowText));
+    palette.setColor(QPalette::Inactive, role, ToQColor(kWindowText));
+    palette.setColor(QPalette::Disabled, role, ToQColor(kDisabledText));
+  }
+  palette.setColor(QPalette::PlaceholderText, ToQColor(kHintText));
+  panel->setPalette(palette);
 }
 
 // A single-line box, empty, showing hint while it is empty.  A file dropped
@@ -197,6 +212,8 @@ QWidget* MakeControl(QWidget* panel, const ControlLayout& layout) {
     }
   }
   control->setObjectName(layout.name);
+  control->setAccessibleName(DisplayText(layout.accessible_name));
+  control->setAccessibleDescription(DisplayText(layout.description));
   if (control->font().pixelSize() != layout.font_pixels) {
     control->setFont(LayoutFont(layout.font_pixels));
   }
@@ -291,6 +308,9 @@ void TFrameForm::CreateControls() {
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Panel1->setAutoFillBackground(true);
   Panel1->setFont(LayoutFont(panel.font_pixels));
+  Panel1->setAccessibleName(DisplayText(panel.accessible_name));
+  Panel1->setAccessibleDescription(DisplayText(panel.description));
+  SetTextColours(Panel1);
 
   std::map<ControlId, QWidget*> made;
   for (const ControlLayout& layout : FrameControls()) {

@@ -104,12 +104,6 @@ void ShowBox(const QString& title, QMessageBox::Icon icon, const QString& text,
   box.exec();
 }
 
-void ShowNothingOpened(const QString& title, const QString& path,
-                       const QString& reason) {
-  ShowBox(title, QMessageBox::Warning,
-          QStringLiteral("Nothing could open %1").arg(path), reason);
-}
-
 }  // namespace
 
 QStringList QtNameFilters(const std::vector<FileFilter>& filters) {
@@ -152,33 +146,60 @@ void QtFrameDialogs::ShowSuccess(const std::string& success_text,
   const QString book_path = DisplayText(book_path_bytes);
   // A second line (pages that were missing) is the box's detail.
   const qsizetype line_end = text.indexOf(QLatin1Char('\n'));
-  CentredMessageBox box(QMessageBox::NoIcon, application_title_,
+  CentredMessageBox box(QMessageBox::Information, application_title_,
                         text.left(line_end), QMessageBox::Ok,
                         QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
   if (line_end >= 0) box.setInformativeText(text.mid(line_end + 1));
   QPushButton* open = box.addButton(QObject::tr("&Open"),
                                     QMessageBox::ActionRole);
-  QPushButton* show_folder = box.addButton(QObject::tr("Show in &folder"),
-                                           QMessageBox::ActionRole);
+  QPushButton* show_folder = box.addButton(
+      DisplayText(kShowInFolderCaption), QMessageBox::ActionRole);
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Ok);
   OverrideCursor arrow(Qt::ArrowCursor);
   box.exec();
-  const QFileInfo book(book_path);
+  const QString book = QFileInfo(book_path).absoluteFilePath();
   if (box.clickedButton() == open) {
-    OpenOnDesktop(book.absoluteFilePath());
+    OpenOnDesktop(book, false);
   } else if (box.clickedButton() == show_folder) {
-    OpenOnDesktop(book.absolutePath());
+    OpenOnDesktop(book, true);
   }
 }
 
-void QtFrameDialogs::OpenOnDesktop(const QString& path) {
+void QtFrameDialogs::ShowNothingOpened(const QString& book_path, bool folder,
+                                       const QString& reason) {
+  const QString path =
+      folder ? QFileInfo(book_path).absolutePath() : book_path;
+  CentredMessageBox box(
+      QMessageBox::Warning, application_title_,
+      DisplayText(folder ? kNoProgramForFolder : kNoProgramForBook),
+      QMessageBox::Ok, QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  box.setInformativeText(path);
+  box.setDetailedText(reason);
+  // The book's folder may still be shown where the book could not be.
+  QPushButton* show_folder =
+      folder ? nullptr
+             : box.addButton(DisplayText(kShowInFolderCaption),
+                             QMessageBox::ActionRole);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setEscapeButton(QMessageBox::Ok);
+  OverrideCursor arrow(Qt::ArrowCursor);
+  box.exec();
+  if (show_folder != nullptr && box.clickedButton() == show_folder) {
+    OpenOnDesktop(book_path, true);
+  }
+}
+
+void QtFrameDialogs::OpenOnDesktop(const QString& book_path, bool folder) {
+  const QString path =
+      folder ? QFileInfo(book_path).absolutePath() : book_path;
   const QString opener = QStandardPaths::findExecutable(kOpener);
   if (opener.isEmpty()) {
     // No opener of the desktop's own: Qt's, which may know another way.
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-      ShowNothingOpened(application_title_, path,
+      ShowNothingOpened(book_path, folder,
                         QStringLiteral("no program to open it was found"));
     }
     return;
@@ -189,25 +210,27 @@ void QtFrameDialogs::OpenOnDesktop(const QString& path) {
   // Not owned by the application: an opener still running when the program
   // ends (one that waits for its browser) goes on.
   auto* process = new QProcess;
-  const QString title = application_title_;
   process->setProgram(opener);
   process->setArguments({path});
   process->setStandardInputFile(QProcess::nullDevice());
   process->setStandardOutputFile(QProcess::nullDevice());
   process->setStandardErrorFile(QProcess::nullDevice());
   QObject::connect(process, &QProcess::errorOccurred, process,
-                   [title, process, path](QProcess::ProcessError error) {
+                   [this, process, book_path,
+                    folder](QProcess::ProcessError error) {
                      if (error != QProcess::FailedToStart) return;
                      process->deleteLater();
-                     ShowNothingOpened(title, path, process->errorString());
+                     ShowNothingOpened(book_path, folder,
+                                       process->errorString());
                    });
   QObject::connect(
       process, &QProcess::finished, process,
-      [title, process, path](int status, QProcess::ExitStatus how) {
+      [this, process, book_path, folder](int status,
+                                         QProcess::ExitStatus how) {
         process->deleteLater();
         if (how == QProcess::NormalExit && status == 0) return;
         ShowNothingOpened(
-            title, path, how == QProcess::NormalExit
+            book_path, folder, how == QProcess::NormalExit
                       ? QStringLiteral("%1 ended with status %2")
                             .arg(kOpener)
                             .arg(status)

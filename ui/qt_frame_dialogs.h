@@ -12,9 +12,11 @@
 // icon, other messages with none), with one OK button that Enter, Esc and the close box
 // all answer, placed at the centre of the screen; a message's reason stands
 // under its text as the box's informative text.  After a success the box
-// also has "Open" (the book in the default browser) and "Show in folder";
-// when nothing can open it (no opener on the system, or one that gives up,
-// such as a browser that will not start), a box says so, with the path.
+// also has "Open" (the book in the default browser) and "Show in folder",
+// and shows the information icon; when nothing can open the book (no
+// opener on the system, or one that gives up, such as a browser that will
+// not start), a box says so in plain words, with the path and the reason
+// as its details, and offers to show the book's folder instead.
 // A question has Yes and No, No being the default and Esc's answer.  While a
 // box is shown the mouse pointer is the ordinary arrow, even during a
 // conversion.  An open dialog whose state asks for it accepts only a file
@@ -51,8 +53,12 @@ class QtFrameDialogs : public FrameDialogs {
  private:
   void ShowMessageBox(QMessageBox::Icon icon, const QString& text,
                       const QString& reason = QString());
-  // Opens path with the desktop's program for it (xdg-open, else Qt's way).
-  void OpenOnDesktop(const QString& path);
+  // Opens book_path, or its folder when folder is true, with the desktop's
+  // program for it (xdg-open, else Qt's way).
+  void OpenOnDesktop(const QString& book_path, bool folder);
+  // Says that nothing opened what OpenOnDesktop was given, and why.
+  void ShowNothingOpened(const QString& book_path, bool folder,
+                         const QString& reason);
 
   QString application_title_;
 };

@@ -1,6 +1,7 @@
 #include "win32/frame_window.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <shellapi.h>
 #include <shlwapi.h>
 
@@ -83,18 +84,13 @@ DWORD StyleOf(const ControlLayout& control) {
 
 // A caption as it reads: "&&" is '&', a single '&' marks the shortcut.
 std::wstring ShownCaption(const std::string& caption) {
-  std::wstring shown;
-  const std::wstring wide = Utf8ToWide(caption);
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    if (wide[i] == L'&' && i + 1 < wide.size()) ++i;
-    shown += wide[i];
-  }
-  return shown;
+  return Utf8ToWide(CaptionText(caption));
 }
 
 // The order in which Tab passes the controls and their shortcuts lead:
-// the tab order, each label just before the box it leads to, Cancel after
-// Convert (it stands in its place), then the rest.
+// the tab order, each label just before the box it names (so that its
+// shortcut leads there and MSAA and UI Automation take the box's name
+// from it), Cancel after Convert (it stands in its place), then the rest.
 std::vector<ControlId> StackingOrder() {
   std::vector<ControlId> order;
   auto placed = [&order](ControlId id) {
@@ -106,7 +102,7 @@ std::vector<ControlId> StackingOrder() {
   for (ControlId stop : TabOrder()) {
     const char* name = FrameControl(stop).name;
     for (const ControlLayout& control : FrameControls()) {
-      if (control.buddy != nullptr && std::string(control.buddy) == name) {
+      if (control.labels != nullptr && std::string(control.labels) == name) {
         order.push_back(control.id);
       }
     }
@@ -136,6 +132,81 @@ LRESULT CALLBACK PathBoxProcedure(HWND box, UINT message, WPARAM wparam,
            ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB);
   }
   return DefSubclassProc(box, message, wparam, lparam);
+}
+
+// A disabled box, and an empty one's hint, are drawn by the window itself
+// in its readable greys: the system's own greys for disabled text and for
+// hints are too faint on sky blue, and an edit control takes no other
+// colour for them.
+LRESULT CALLBACK ReadableGreys(HWND box, UINT message, WPARAM wparam,
+                               LPARAM lparam, UINT_PTR,
+                               DWORD_PTR single_line) {
+  if (message != WM_PAINT ||
+      (IsWindowEnabled(box) && GetWindowTextLengthW(box) > 0)) {
+    return DefSubclassProc(box, message, wparam, lparam);
+  }
+  PAINTSTRUCT paint;
+  HDC context = BeginPaint(box, &paint);
+  // The window gives the box's colours, as it does for the box itself.
+  auto* brush = reinterpret_cast<HBRUSH>(
+      SendMessageW(GetParent(box), WM_CTLCOLORSTATIC,
+                   reinterpret_cast<WPARAM>(context),
+                   reinterpret_cast<LPARAM>(box)));
+  RECT client = {};
+  GetClientRect(box, &client);
+  if (brush != nullptr) FillRect(context, &client, brush);
+  RECT text_place = client;
+  SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text_place));
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1,
+                    L'\0');
+  text.resize(static_cast<std::size_t>(
+      GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
+  COLORREF colour = RGB(kDisabledText.red, kDisabledText.green,
+                        kDisabledText.blue);
+  if (text.empty()) {
+    wchar_t hint[256] = {};
+    SendMessageW(box, EM_GETCUEBANNER, reinterpret_cast<WPARAM>(hint), 256);
+    text = hint;
+    colour = RGB(kHintText.red, kHintText.green, kHintText.blue);
+  }
+  HGDIOBJ old_font = SelectObject(
+      context, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+  SetTextColor(context, colour);
+  SetBkMode(context, TRANSPARENT);
+  const UINT format =
+      DT_NOPREFIX | (single_line != 0 ? DT_SINGLELINE | DT_VCENTER
+                                      : DT_WORDBREAK | DT_EDITCONTROL);
+  DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &text_place,
+            format);
+  SelectObject(context, old_font);
+  EndPaint(box, &paint);
+  return 0;
+}
+
+// Gives each control the name and the description that assistive
+// technology reads (MSAA, and UI Automation through it), where the system
+// takes such annotations.
+void AnnotateForAccessibility(const HWND* controls) {
+  IAccPropServices* services = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr,
+                              CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                              reinterpret_cast<void**>(&services)))) {
+    return;
+  }
+  for (const ControlLayout& control : FrameControls()) {
+    HWND handle = controls[static_cast<std::size_t>(control.id)];
+    if (handle == nullptr) continue;
+    const std::pair<const MSAAPROPID*, const std::string*> texts[] = {
+        {&PROPID_ACC_NAME, &control.accessible_name},
+        {&PROPID_ACC_DESCRIPTION, &control.description}};
+    for (const auto& [property, text] : texts) {
+      if (text->empty()) continue;
+      const std::wstring wide = Utf8ToWide(*text);
+      services->SetHwndPropStr(handle, static_cast<DWORD>(OBJID_CLIENT),
+                               CHILDID_SELF, *property, wide.c_str());
+    }
+  }
+  services->Release();
 }
 
 }  // namespace
@@ -246,6 +317,11 @@ void FrameWindow::CreateControls() {
     if (control.kind == ControlKind::kMemo) {
       SetWindowSubclass(handle, PathBoxProcedure, 0, 0);
     }
+    if (control.kind == ControlKind::kMemo ||
+        control.kind == ControlKind::kEdit) {
+      SetWindowSubclass(handle, ReadableGreys, 1,
+                        control.kind == ControlKind::kEdit ? 1 : 0);
+    }
   }
   // Windows' dialog manager follows the controls' stacking order.
   HWND previous = HWND_TOP;
@@ -254,6 +330,7 @@ void FrameWindow::CreateControls() {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     previous = Control(id);
   }
+  AnnotateForAccessibility(controls_.data());
 }
 
 void FrameWindow::CreateTooltips() {

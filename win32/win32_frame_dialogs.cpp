@@ -122,6 +122,57 @@ void ApplySettings(const FileDialogState& state, IFileDialog* dialog) {
   }
 }
 
+// Keeps what stood in a file dialog's name box when the user confirmed it
+// (the dialog forgets it once it is closed).
+class TypedNameKeeper : public IFileDialogEvents {
+ public:
+  const std::wstring& typed() const { return typed_; }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+    if (id == IID_IUnknown || id == IID_IFileDialogEvents) {
+      *object = static_cast<IFileDialogEvents*>(this);
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  // Lives on the stack for as long as the dialog runs.
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+  HRESULT STDMETHODCALLTYPE OnFileOk(IFileDialog* dialog) override {
+    ShellString name;
+    if (SUCCEEDED(dialog->GetFileName(name.out())) && name.get() != nullptr) {
+      typed_ = name.get();
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE OnFolderChanging(IFileDialog*,
+                                             IShellItem*) override {
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE OnFolderChange(IFileDialog*) override {
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE OnSelectionChange(IFileDialog*) override {
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE OnShareViolation(
+      IFileDialog*, IShellItem*, FDE_SHAREVIOLATION_RESPONSE*) override {
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE OnTypeChange(IFileDialog*) override {
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE OnOverwrite(IFileDialog*, IShellItem*,
+                                        FDE_OVERWRITE_RESPONSE*) override {
+    return S_OK;
+  }
+
+ private:
+  std::wstring typed_;
+};
+
 // Runs a file dialog of class dialog_class as state describes it; see
 // FrameDialogs.
 bool RunFileDialog(REFCLSID dialog_class, FileDialogState& state) {
@@ -131,7 +182,12 @@ bool RunFileDialog(REFCLSID dialog_class, FileDialogState& state) {
     return false;
   }
   ApplySettings(state, dialog.get());
-  if (FAILED(dialog->Show(GetActiveWindow()))) return false;  // cancelled
+  TypedNameKeeper keeper;
+  DWORD cookie = 0;
+  const bool advised = SUCCEEDED(dialog->Advise(&keeper, &cookie));
+  const bool shown = SUCCEEDED(dialog->Show(GetActiveWindow()));
+  if (advised) dialog->Unadvise(cookie);
+  if (!shown) return false;  // cancelled
   ComPtr<IShellItem> result;
   if (FAILED(dialog->GetResult(result.out()))) return false;
   ShellString path;
@@ -140,7 +196,8 @@ bool RunFileDialog(REFCLSID dialog_class, FileDialogState& state) {
   }
   UINT type = 1;
   dialog->GetFileTypeIndex(&type);
-  state.file_name = WideToUtf8(path.get());
+  state.file_name =
+      NameAsTyped(WideToUtf8(path.get()), WideToUtf8(keeper.typed()));
   state.filter_index = type > 0 ? static_cast<int>(type) - 1 : 0;
   return true;
 }
@@ -150,6 +207,8 @@ bool RunFileDialog(REFCLSID dialog_class, FileDialogState& state) {
 struct Box {
   std::wstring instruction;
   std::wstring content;
+  // Shown when the user asks for the details; empty: none.
+  std::wstring details;
   PCWSTR icon = nullptr;
   TASKDIALOG_COMMON_BUTTON_FLAGS buttons = TDCBF_OK_BUTTON;
   int default_button = IDOK;
@@ -184,6 +243,8 @@ int Run(const std::wstring& title, const Box& box) {
   config.pszMainIcon = box.icon;
   config.pszMainInstruction = box.instruction.c_str();
   config.pszContent = box.content.empty() ? nullptr : box.content.c_str();
+  config.pszExpandedInformation =
+      box.details.empty() ? nullptr : box.details.c_str();
   config.cButtons = static_cast<UINT>(box.custom.size());
   config.pButtons = box.custom.empty() ? nullptr : box.custom.data();
   config.nDefaultButton = box.default_button;
@@ -197,9 +258,11 @@ int Run(const std::wstring& title, const Box& box) {
   // paragraph.
   std::wstring text = box.instruction;
   if (!box.content.empty()) text += L"\n\n" + box.content;
+  if (!box.details.empty()) text += L"\n\n" + box.details;
   UINT type = box.buttons & TDCBF_YES_BUTTON ? MB_YESNO | MB_DEFBUTTON2 : MB_OK;
   if (box.icon == TD_ERROR_ICON) type |= MB_ICONERROR;
   if (box.icon == TD_WARNING_ICON) type |= MB_ICONWARNING;
+  if (box.icon == TD_INFORMATION_ICON) type |= MB_ICONINFORMATION;
   return MessageBoxW(config.hwndParent, text.c_str(), title.c_str(), type);
 }
 
@@ -267,22 +330,36 @@ void Win32FrameDialogs::ShowSuccess(const std::string& text,
   Box box;
   box.instruction = Utf8ToWide(first);
   box.content = Utf8ToWide(reason);
+  box.icon = TD_INFORMATION_ICON;
+  const std::wstring show_in_folder = Utf8ToWide(kShowInFolderCaption);
   box.custom = {{kOpenButton, L"&Open"},
-                {kShowInFolderButton, L"Show in &folder"}};
+                {kShowInFolderButton, show_in_folder.c_str()}};
   const std::wstring title = Utf8ToWide(application_title_);
-  const int pressed = Run(title, box);
-  if (pressed != kOpenButton && pressed != kShowInFolderButton) return;
+  int pressed = Run(title, box);
   const std::wstring path = WindowsPath(book_path);
+  // What nothing could open is said in plain words, with the book's path,
+  // and Windows' reason as the details.
+  const auto say_nothing_opened = [&](const std::string& words,
+                                      const std::string& why) {
+    Box nothing;
+    nothing.instruction = Utf8ToWide(words);
+    nothing.content = Utf8ToWide(book_path);
+    nothing.details = Utf8ToWide(why);
+    nothing.icon = TD_WARNING_ICON;
+    // The folder may still be shown where the book could not be opened.
+    if (words == kNoProgramForBook) {
+      nothing.custom = {{kShowInFolderButton, show_in_folder.c_str()}};
+    }
+    return Run(title, nothing);
+  };
   std::string why;
-  const bool opened = pressed == kOpenButton
-                          ? OpenWithDefaultProgram(path, &why)
-                          : ShowSelectedInExplorer(path, &why);
-  if (opened) return;
-  Box nothing;
-  nothing.instruction = L"Nothing could open " + Utf8ToWide(book_path);
-  nothing.content = Utf8ToWide(why);
-  nothing.icon = TD_WARNING_ICON;
-  Run(title, nothing);
+  if (pressed == kOpenButton) {
+    if (OpenWithDefaultProgram(path, &why)) return;
+    pressed = say_nothing_opened(kNoProgramForBook, why);
+  }
+  if (pressed != kShowInFolderButton) return;
+  if (ShowSelectedInExplorer(path, &why)) return;
+  say_nothing_opened(kNoProgramForFolder, why);
 }
 
 bool Win32FrameDialogs::Ask(const std::string& question,

@@ -53,6 +53,23 @@ struct FileDialogState {
 // "Leafwright").
 std::string BoxCaption(const std::string& program_path);
 
+// The name a save dialog confirmed, with the extension the user gave it.
+// Some dialogs add their filter's extension to a name that has one already
+// (typing "garden.html" gives back "garden.html.htm"): a typed name that
+// ends in ".htm" or ".html", in any letter case, keeps its own.  returned
+// is the full path the dialog gave back, typed what stood in its name box
+// (a name, or a path); returned as it is otherwise.
+std::string NameAsTyped(const std::string& returned, const std::string& typed);
+
+// The success box's offer to show the book's folder, and what is said when
+// no program opens the book, or its folder, on the desktop (the system's
+// reason is the box's details).
+inline const std::string kShowInFolderCaption = "Show in &folder";
+inline const std::string kNoProgramForBook =
+    "No program is set up to open HTML files";
+inline const std::string kNoProgramForFolder =
+    "No program is set up to show folders";
+
 class FrameDialogs {
  public:
   virtual ~FrameDialogs() = default;

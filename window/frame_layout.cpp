@@ -1,6 +1,7 @@
 #include "window/frame_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "conversion/conversion.h"
@@ -15,6 +16,40 @@ ControlLayout Control(ControlId id, const char* name, ControlKind kind,
       id,          name,       kind,     std::move(caption), rect,
       font_pixels, horizontal, vertical, std::string()};
   return control;
+}
+
+// What a control does, for assistive technology.
+std::string Description(ControlId id) {
+  switch (id) {
+    case ControlId::kButton4:
+      return "Picks the book's first file: a page chain's cover.html, a "
+             "package's .opf file, an EPUB, a CHM book or an HTML manual's "
+             "page";
+    case ControlId::kMemo2:
+      return "The first file of the book selected";
+    case ControlId::kEdit1:
+      return "The author written into the joined book; empty: none";
+    case ControlId::kEdit2:
+      return "The title written into the joined book; empty: the book's name";
+    case ControlId::kButton2:
+      return "Chooses the joined book's name and folder, and whether it is "
+             "the plain or the complete book";
+    case ControlId::kMemo1:
+      return "Where Convert saves the joined book and which kind of book it "
+             "is, or why nothing can be saved";
+    case ControlId::kButton3:
+      return "Joins the selected book into one HTML file";
+    case ControlId::kProgressBar1:
+      return "How much of the book is joined";
+    case ControlId::kProgressLabel:
+      return "The documents or pages joined and the bytes written so far";
+    case ControlId::kCancelButton:
+      return "Stops joining the book; nothing is written";
+    case ControlId::kPanel1:
+      return "Joins a book stored as many HTML files into one HTML file";
+    default:
+      return std::string();  // a label: its text says it
+  }
 }
 
 std::vector<ControlLayout> MakeControls() {
@@ -74,9 +109,17 @@ std::vector<ControlLayout> MakeControls() {
         break;
       case I::kLabel4:
         control.buddy = "Edit1";
+        control.labels = "Edit1";
         break;
       case I::kLabel5:
         control.buddy = "Edit2";
+        control.labels = "Edit2";
+        break;
+      case I::kLabel6:
+        control.labels = "Memo2";
+        break;
+      case I::kLabel3:
+        control.labels = "Memo1";
         break;
       case I::kMemo1:
         control.disabled = true;
@@ -89,11 +132,66 @@ std::vector<ControlLayout> MakeControls() {
       default:
         break;
     }
+    control.description = Description(control.id);
+  }
+  // A control's name: its caption, or the text of the label that names it.
+  for (ControlLayout& control : controls) {
+    control.accessible_name = CaptionText(control.caption);
+    for (const ControlLayout& label : controls) {
+      if (label.labels != nullptr && std::string(label.labels) == control.name) {
+        control.accessible_name = CaptionText(label.caption);
+      }
+    }
+  }
+  // Those without a caption or a label.
+  for (ControlLayout& control : controls) {
+    if (control.id == I::kPanel1) control.accessible_name = kWindowCaption;
+    if (control.id == I::kProgressBar1) control.accessible_name = "Progress";
+    if (control.id == I::kProgressLabel) {
+      control.accessible_name = "Progress so far";
+    }
   }
   return controls;
 }
 
 }  // namespace
+
+const std::vector<TextOnBackground>& TextColours() {
+  static const std::vector<TextOnBackground> colours = {
+      {"label on Panel1", kWindowText, kPanelBlue},
+      {"box text", kWindowText, kSkyBlue},
+      {"box hint", kHintText, kSkyBlue},
+      {"disabled box (Memo1's path and reason)", kDisabledText, kSkyBlue},
+      {"disabled label", kDisabledText, kPanelBlue},
+      {"disabled button", kDisabledText, kButtonFace},
+      {"button", kWindowText, kButtonFace},
+  };
+  return colours;
+}
+
+double ContrastRatio(const Colour& first, const Colour& second) {
+  // Relative luminance of sRGB components.
+  const auto luminance = [](const Colour& colour) {
+    const auto linear = [](int component) {
+      const double c = component / 255.0;
+      return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.red) + 0.7152 * linear(colour.green) +
+           0.0722 * linear(colour.blue);
+  };
+  const double a = luminance(first);
+  const double b = luminance(second);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+std::string CaptionText(const std::string& caption) {
+  std::string text;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    text += caption[i];
+  }
+  return text;
+}
 
 const std::vector<ControlLayout>& FrameControls() {
   static const std::vector<ControlLayout> controls = MakeControls();

@@ -52,8 +52,31 @@ constexpr int kClientHeight = 441;
 constexpr Colour kSkyBlue{166, 202, 240};
 // The blue that FormCreate gives Panel1.
 constexpr Colour kPanelBlue{153, 191, 255};
-// The text of the disabled Memo1: a plain mid grey, readable on sky blue.
-constexpr Colour kDisabledMemoText{128, 128, 128};
+// The window's texts: black, as the system's window text; the greys of a
+// box's hint and of what stands disabled (Memo1, and the boxes and buttons
+// while a book is joined) are as dark as reading them needs (TextColours).
+constexpr Colour kWindowText{0, 0, 0};
+constexpr Colour kHintText{75, 75, 75};
+constexpr Colour kDisabledText{72, 72, 72};
+// The text of the disabled Memo1.
+constexpr Colour kDisabledMemoText = kDisabledText;
+// The face of a push button where the system leaves it light grey.
+constexpr Colour kButtonFace{240, 240, 240};
+
+// A text colour of the window and the colour it stands on.
+struct TextOnBackground {
+  const char* what;
+  Colour text;
+  Colour background;
+};
+
+// Every text colour of the window on each background it stands on; each
+// pair reads at a contrast of at least 4.5 to 1 (WCAG AA).
+const std::vector<TextOnBackground>& TextColours();
+
+// The contrast ratio of two colours as WCAG 2 defines it: from 1 (the same
+// lightness) to 21 (black on white).
+double ContrastRatio(const Colour& first, const Colour& second);
 
 // Every font of the window: this face where the machine has it, another
 // sans-serif face otherwise, regular, sized in pixels.
@@ -121,6 +144,14 @@ struct ControlLayout {
   std::string placeholder;
   // A label's Alt shortcut moves the focus to this control.
   const char* buddy = nullptr;
+  // A label names this control for assistive technology (a box's name is
+  // its label's text); null: none.
+  const char* labels = nullptr;
+  // What assistive technology reads: the control's name (a button's or a
+  // label's is its caption, a box's its label's text) and a sentence on
+  // what it does; empty: none.
+  std::string accessible_name = std::string();
+  std::string description = std::string();
   // Shown disabled (Memo1: what Convert will write, not for editing).
   bool disabled = false;
   // Shown only while a conversion runs, in Button3's place.
@@ -132,6 +163,10 @@ const std::vector<ControlLayout>& FrameControls();
 
 // The control of that id.
 const ControlLayout& FrameControl(ControlId id);
+
+// A caption as it reads: "&&" is '&', a single '&' marks the shortcut and
+// is left out.
+std::string CaptionText(const std::string& caption);
 
 // The controls that Tab passes through, in order; the first has the focus
 // when the window opens.

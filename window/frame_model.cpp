@@ -89,6 +89,41 @@ std::string FileNameOf(const std::string& path) {
 
 }  // namespace
 
+// Passes everything on to the window's reporter; a message of the
+// conversion tells of its end, so the progress goes away before it shows.
+class FrameModel::EndingReporter : public Reporter {
+ public:
+  EndingReporter(FrameModel& model, Reporter& shown)
+      : model_(model), shown_(shown) {}
+
+  void ReportSuccess(const std::string& output_file_name,
+                     const std::string& reason) override {
+    model_.ShowWorkEnded();
+    shown_.ReportSuccess(output_file_name, reason);
+  }
+  void ReportMessage(const std::string& text) override {
+    model_.ShowWorkEnded();
+    shown_.ReportMessage(text);
+  }
+  void FatalStop(const std::string& text) override {
+    model_.ShowWorkEnded();
+    shown_.FatalStop(text);
+  }
+  void Progress(std::size_t done, std::size_t total,
+                std::uint64_t bytes) override {
+    shown_.Progress(done, total, bytes);
+  }
+  void PagesFound(std::size_t found) override { shown_.PagesFound(found); }
+  void MissingPages(const std::vector<MissingPage>& missing) override {
+    shown_.MissingPages(missing);
+  }
+  bool CancelRequested() override { return shown_.CancelRequested(); }
+
+ private:
+  FrameModel& model_;
+  Reporter& shown_;
+};
+
 FrameModel::FrameModel(FrameView& view, FrameDialogs& dialogs,
                        Reporter& reporter)
     : view_(view),
@@ -114,6 +149,7 @@ FrameModel::FrameModel(FrameView& view, FrameDialogs& dialogs,
                          {"Web page, complete (*.html)", "*.html"}};
   SaveDialog1.confirm_overwrite = true;
   SaveDialog1.default_suffix = "html";
+  ending_reporter_ = std::make_unique<EndingReporter>(*this, reporter_);
 }
 
 FrameModel::~FrameModel() {
@@ -168,6 +204,14 @@ void FrameModel::StartWith(const std::string& argument) {
   }
   // Made absolute as the open dialog would give it, links not resolved.
   SelectBook(CleanPath(path));
+  OpenDialogIn(InputFileName);
+}
+
+void FrameModel::OpenDialogIn(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  if (OpenFileDialog.file_name.empty() && IsFolder(folder)) {
+    OpenFileDialog.directory = folder;
+  }
 }
 
 ConversionRequest FrameModel::CurrentRequest() const {
@@ -196,9 +240,10 @@ void FrameModel::UpdateSavedAs() {
     const BookKind kind = ChooseBookKind(request.input_file_name);
     const bool complete =
         request.complete || kind == BookKind::kEpub || kind == BookKind::kChm;
-    const std::string& kind_line = kind == BookKind::kManual ? kManualKind
-                                   : complete                ? kCompleteKind
-                                                             : kPlainKind;
+    const std::string& kind_line = !last_run_line_.empty() ? last_run_line_
+                                   : kind == BookKind::kManual ? kManualKind
+                                   : complete                  ? kCompleteKind
+                                                               : kPlainKind;
     selected_text_ = PathText{InputFileName, "", InputFileName};
     saved_as_text_ = PathText{output, kind_line, output};
   }
@@ -207,11 +252,13 @@ void FrameModel::UpdateSavedAs() {
 }
 
 void FrameModel::AuthorEdited(const std::string& author) {
+  last_run_line_.clear();
   author_ = author;
   UpdateSavedAs();
 }
 
 void FrameModel::TitleEdited(const std::string& title) {
+  last_run_line_.clear();
   title_ = title;
   UpdateSavedAs();
 }
@@ -225,10 +272,14 @@ void FrameModel::OpenClicked() {
   SelectBook(OpenFileDialog.file_name);
 }
 
-void FrameModel::BookDropped(const std::string& path) { SelectBook(path); }
+void FrameModel::BookDropped(const std::string& path) {
+  SelectBook(path);
+  if (!IsConverting()) OpenDialogIn(path);
+}
 
 void FrameModel::SelectBook(const std::string& path) {
   if (IsConverting()) return;
+  last_run_line_.clear();
   InputFileName = path;
   OutputNameChosen = false;
   SaveDialog1.file_name.clear();
@@ -251,6 +302,7 @@ void FrameModel::SaveAsClicked() {
   // The proposed name stands in the book's folder.
   if (!InputFileName.empty()) SaveDialog1.directory = BookFolder(InputFileName);
   if (dialogs_.GetSaveFileName(SaveDialog1)) {
+    last_run_line_.clear();
     OutputNameChosen = true;
     // The dialog asked before it took an existing file's name: that file
     // may be replaced.
@@ -259,7 +311,6 @@ void FrameModel::SaveAsClicked() {
         IdentifyFile(SaveDialog1.file_name, &agreed_file_)) {
       replace_agreed_ = SaveDialog1.file_name;
     }
-    RememberFolder(kSaveFolderKey, SaveDialog1.file_name);
     if (settings_ != nullptr) {
       settings_->Write(
           kCompleteKey,
@@ -320,8 +371,9 @@ bool FrameModel::ChooseReplaceRule(ConversionRequest& request,
 }
 
 void FrameModel::StartConversion(const ConversionRequest& request) {
+  last_run_line_.clear();
   run_ = std::make_unique<ConversionRun>(
-      converter_, request, reporter_, view_,
+      converter_, request, *ending_reporter_, view_,
       [this](std::uint64_t done, std::uint64_t total, std::uint64_t bytes) {
         ShowProgress(done, total, bytes);
       },
@@ -366,6 +418,11 @@ void FrameModel::ConversionFinished(ConversionOutcome outcome,
   replace_agreed_.clear();
   SetConverting(false);
   if (!error_box_text.empty()) dialogs_.ShowErrorBox(error_box_text);
+  if (outcome == ConversionOutcome::kCancelled) last_run_line_ = kCancelledLine;
+  // The save dialog's folder is remembered once a book was written there.
+  if (outcome == ConversionOutcome::kSucceeded && OutputNameChosen) {
+    RememberFolder(kSaveFolderKey, SaveDialog1.file_name);
+  }
   UpdateSavedAs();
   if (close_when_done_) {
     close_when_done_ = false;
@@ -396,6 +453,13 @@ void FrameModel::SetConverting(bool converting) {
     view_.SetBusyCursor(false);
     view_.SetCaption(kWindowCaption);
   }
+}
+
+void FrameModel::ShowWorkEnded() {
+  // What the user may choose is guarded by the run until it has ended.
+  view_.ShowConverting(false);
+  view_.SetBusyCursor(false);
+  view_.SetCaption(kWindowCaption);
 }
 
 bool FrameModel::CloseRequested() {

@@ -36,8 +36,15 @@
 // nothing behind.  After any message, fatal ones too, the window goes on
 // with its book, boxes and output choice.
 //
+// When the work ends, the progress and Cancel go away before its message
+// shows; a cancelled conversion is said on Memo1 ("Cancelled: nothing was
+// written") until the user chooses anew.  The open dialog first opens in
+// the folder of a book named at start or dropped.
+//
 // With settings (UseSettings) the model remembers the folders last used in
-// its dialogs (only folders that exist) and the kind of book last chosen.
+// its dialogs (only folders that exist): the open dialog's as a book is
+// selected there, the save dialog's once a book was written to the name
+// chosen there; and the kind of book last chosen.
 //
 // Every call comes on the window's thread.
 
@@ -80,6 +87,8 @@ inline const std::string kCompleteKind =
     "Complete book: one file with its pictures, styles and links inside";
 inline const std::string kManualKind =
     "HTML manual, complete: its pages in reading order in one file";
+// Under the output's path after a cancelled conversion.
+inline const std::string kCancelledLine = "Cancelled: nothing was written";
 
 class FrameModel {
  public:
@@ -180,6 +189,12 @@ class FrameModel {
   void ConversionFinished(ConversionOutcome outcome,
                           const std::string& error_box_text);
   void SetConverting(bool converting);
+  // The progress and Cancel go away: the work has ended, its message may
+  // follow.
+  void ShowWorkEnded();
+  // The open dialog opens in the folder of path while it has no name of its
+  // own.
+  void OpenDialogIn(const std::string& path);
 
   FrameView& view_;
   FrameDialogs& dialogs_;
@@ -205,6 +220,13 @@ class FrameModel {
   PathText saved_as_text_;
   // The figures last shown, kept for "Cancelling...".
   ProgressShown progress_;
+  // Said on Memo1 in place of the kind of book (kCancelledLine); empty:
+  // the kind.
+  std::string last_run_line_;
+  // The reporter the conversions are given: the progress goes away before
+  // their messages show.
+  class EndingReporter;
+  std::unique_ptr<EndingReporter> ending_reporter_;
 };
 
 }  // namespace leafwright

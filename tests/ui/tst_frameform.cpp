@@ -108,6 +108,7 @@ class FrameFormTest : public QObject {
   void controlsOnPanel_data();
   void controlsOnPanel();
   void memos();
+  void textsReadableAndControlsNamed();
   void openDialogFilters();
   void tabOrderAndFocus();
   void enterPressesTheFocusedButton();
@@ -344,6 +345,60 @@ void FrameFormTest::memos() {
   // Alt and the underlined letter reach the boxes too.
   QCOMPARE(form().Label4->buddy(), form().Edit1);
   QCOMPARE(form().Label5->buddy(), form().Edit2);
+}
+
+// Each control's texts read at 4.5 to 1 at least against what they stand
+// on, also while they are disabled (Memo1 always, the choices while a book
+// is joined), and each control has its name and description.
+void FrameFormTest::textsReadableAndControlsNamed() {
+  const auto ratio = [](const QColor& text, const QColor& background) {
+    return ContrastRatio({text.red(), text.green(), text.blue()},
+                         {background.red(), background.green(),
+                          background.blue()});
+  };
+  // Each control's text against its background, as it is drawn now.
+  const auto check_all = [&]() {
+    for (const ControlLayout& layout : FrameControls()) {
+      if (layout.kind == ControlKind::kPanel) continue;
+      auto* control = form().Panel1->findChild<QWidget*>(layout.name);
+      const QPalette::ColorGroup group =
+          control->isEnabled() ? QPalette::Active : QPalette::Disabled;
+      const QPalette& palette = control->palette();
+      QPalette::ColorRole text = QPalette::Text;
+      QPalette::ColorRole background = QPalette::Base;
+      if (layout.kind == ControlKind::kButton) {
+        text = QPalette::ButtonText;
+        background = QPalette::Button;
+      } else if (layout.kind == ControlKind::kLabel ||
+                 layout.kind == ControlKind::kProgressBar) {
+        text = QPalette::WindowText;
+        background = QPalette::Window;
+      }
+      const QColor background_colour =
+          background == QPalette::Window
+              ? form().Panel1->palette().color(QPalette::Window)
+              : palette.color(group, background);
+      QVERIFY2(ratio(palette.color(group, text), background_colour) >= 4.5,
+               layout.name);
+      if (layout.kind == ControlKind::kEdit) {
+        QVERIFY2(ratio(palette.color(group, QPalette::PlaceholderText),
+                       background_colour) >= 4.5,
+                 layout.name);
+      }
+      QCOMPARE(control->accessibleName(), AsQString(layout.accessible_name));
+      QCOMPARE(control->accessibleDescription(),
+               AsQString(layout.description));
+    }
+  };
+  check_all();
+  QVERIFY(!form().Memo1->isEnabled());
+  QCOMPARE(ColourOf(form().Panel1, QPalette::Window), QColor(153, 191, 255));
+  form().ShowConverting(true);
+  QVERIFY(!form().Edit1->isEnabled());
+  QVERIFY(!form().Button4->isEnabled());
+  check_all();
+  form().ShowConverting(false);
+  QCOMPARE(form().Panel1->accessibleName(), QString("Leafwright"));
 }
 
 void FrameFormTest::openDialogFilters() {
@@ -1504,8 +1559,8 @@ void FrameFormTest::tallerWindowShowsMoreOfAPath() {
   QVERIFY(form().Memo1->toPlainText().endsWith("\n" + kPlainKind));
 }
 
-// The open dialog's folder and the kind of book are remembered between
-// runs of the program.
+// The open dialog's folder, the save dialog's once a book was written
+// there, and the kind of book are remembered between runs of the program.
 void FrameFormTest::settingsAreRemembered() {
   QTemporaryDir folder;
   QSettings settings(folder.filePath("leafwright.ini"), QSettings::IniFormat);
@@ -1515,13 +1570,23 @@ void FrameFormTest::settingsAreRemembered() {
   QFile plain(folder.filePath("notes.txt"));
   QVERIFY(plain.open(QIODevice::WriteOnly));
   plain.close();
+  QFile book(folder.filePath("first/cover.html"));
+  QVERIFY(book.open(QIODevice::WriteOnly));
+  book.close();
+  form().SetConverter([](const ConversionRequest&, Reporter&) {
+    return ConversionOutcome::kSucceeded;
+  });
   SelectInput(folder.filePath("first/cover.html"));
   ChooseOutput(folder.filePath("out/joined.html"),
                TFrameForm::kCompleteBookFilter);
+  QVERIFY(!settings.contains("dialogs/save_folder"));
+  Convert();
   // A name under a plain file, or in a folder that is not there, is no
   // folder to remember.
   ChooseOutput(folder.filePath("notes.txt/joined.html"));
+  Convert();
   ChooseOutput(folder.filePath("gone/joined.html"));
+  Convert();
 
   ScriptedDialogs dialogs;
   WindowReporter reporter(dialogs);
@@ -1532,9 +1597,11 @@ void FrameFormTest::settingsAreRemembered() {
   QCOMPARE(next.SaveDialog1.filter_index, TFrameForm::kCompleteBookFilter);
 }
 
-// "leafwright BOOK" selects BOOK at start, made absolute.
+// "leafwright BOOK" selects BOOK at start, made absolute; the open dialog
+// first opens in its folder.
 void FrameFormTest::bookNamedAtStart() {
   QTemporaryDir folder;
+  QVERIFY(QDir(folder.path()).mkpath("book"));
   const QString before = QDir::currentPath();
   QDir::setCurrent(folder.path());
   WindowProgram program("/opt/leafwright");
@@ -1542,6 +1609,8 @@ void FrameFormTest::bookNamedAtStart() {
   QDir::setCurrent(before);
   QCOMPARE(AsQString(program.FrameForm.InputFileName),
            QDir(folder.path()).absoluteFilePath("book/cover.html"));
+  QCOMPARE(AsQString(program.FrameForm.OpenFileDialog.directory),
+           QDir(folder.path()).absoluteFilePath("book"));
   WindowProgram without("/opt/leafwright");
   without.SelectBookOf({"leafwright"});
   QCOMPARE(AsQString(without.FrameForm.InputFileName), QString());

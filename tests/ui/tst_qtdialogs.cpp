@@ -88,6 +88,9 @@ struct SeenBox {
   QString title;
   QString text;
   QString detail;  // the informative text
+  QString details;  // the detailed text, behind "Show Details..."
+  // Each button is as wide as its text needs.
+  bool buttons_fit = true;
   QStringList button_texts;
   Qt::TextFormat format = Qt::AutoText;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -106,8 +109,15 @@ SeenBox Inspect(QWidget* widget) {
   seen.title = box->windowTitle();
   seen.text = box->text();
   seen.detail = box->informativeText();
+  seen.details = box->detailedText();
+  box->adjustSize();
   for (QAbstractButton* button : box->buttons()) {
     seen.button_texts << button->text();
+    if (button->isVisible() &&
+        button->width() < button->fontMetrics().horizontalAdvance(
+                              button->text().remove('&'))) {
+      seen.buttons_fit = false;
+    }
   }
   seen.button_texts.sort();
   seen.format = box->textFormat();
@@ -264,6 +274,7 @@ class QtDialogsTest : public QObject {
   void fatalMessage();
   void nothingCouldOpenTheBook_data();
   void nothingCouldOpenTheBook();
+  void folderInsteadOfTheBook();
   void question_data();
   void question();
   void openDialogForExistingFiles();
@@ -381,6 +392,9 @@ void QtDialogsTest::successOffersOpenAndFolder() {
   QCOMPARE(seen.text, QString("Successfully make file /tmp/x.html"));
   QCOMPARE(seen.button_texts, QStringList({"&Open", "OK", "Show in &folder"}));
   QVERIFY(seen.ok_is_default_and_escape);
+  QCOMPARE(seen.icon, QMessageBox::Information);
+  QVERIFY(seen.shows_icon);
+  QVERIFY(seen.buttons_fit);
 }
 
 
@@ -406,22 +420,28 @@ void QtDialogsTest::nothingCouldOpenTheBook_data() {
   QTest::addColumn<QString>("button");  // on the success box
   QTest::addColumn<int>("opener");  // its exit status; -1: there is none
   QTest::addColumn<QString>("detail");  // empty: nothing is said
+  QTest::addColumn<QString>("said_text");
 
   QTest::newRow("no opener") << "&Open" << -1
-                             << "no program to open it was found";
+                             << "no program to open it was found"
+                             << "No program is set up to open HTML files";
   QTest::newRow("the browser gives up")
-      << "&Open" << 4 << "xdg-open ended with status 4";
+      << "&Open" << 4 << "xdg-open ended with status 4"
+      << "No program is set up to open HTML files";
   QTest::newRow("no file manager")
-      << "Show in &folder" << 3 << "xdg-open ended with status 3";
-  QTest::newRow("opened") << "&Open" << 0 << "";
+      << "Show in &folder" << 3 << "xdg-open ended with status 3"
+      << "No program is set up to show folders";
+  QTest::newRow("opened") << "&Open" << 0 << "" << "";
 }
 
 // Open and Show in folder hand the book or its folder to the desktop's
-// opener; when nothing can open it, a box says so, with the path.
+// opener; when nothing can open it, a box says so in plain words, with the
+// path, and the reason as its details.
 void QtDialogsTest::nothingCouldOpenTheBook() {
   QFETCH(QString, button);
   QFETCH(int, opener);
   QFETCH(QString, detail);
+  QFETCH(QString, said_text);
 
   QTemporaryDir folder;
   const QString book = QDir(folder.path()).absoluteFilePath("x.html");
@@ -467,9 +487,52 @@ void QtDialogsTest::nothingCouldOpenTheBook() {
     QCOMPARE(answerer.answered, 1);
     return;
   }
-  QCOMPARE(said.text, "Nothing could open " + opened);
-  QCOMPARE(said.detail, detail);
+  QCOMPARE(said.text, said_text);
+  QCOMPARE(said.detail, opened);
+  QCOMPARE(said.details, detail);
   QCOMPARE(said.title, QString("Leafwright"));
+  QCOMPARE(said.icon, QMessageBox::Warning);
+  // Where the book could not be opened, its folder may still be shown.
+  QCOMPARE(said.button_texts.contains("Show in &folder"), button == "&Open");
+  QVERIFY(said.buttons_fit);
+}
+
+// The browser gives up on the book: the box that says so shows the book's
+// folder when asked.
+void QtDialogsTest::folderInsteadOfTheBook() {
+  QTemporaryDir folder;
+  const QString book = QDir(folder.path()).absoluteFilePath("x.html");
+  QDir().mkpath(folder.filePath("bin"));
+  QFile script(folder.filePath("bin/xdg-open"));
+  QVERIFY(script.open(QIODevice::WriteOnly));
+  // The book fails; its folder opens.
+  script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n"
+                              "case \"$1\" in *.html) exit 4;; esac\n")
+                   .arg(folder.filePath("asked"))
+                   .toUtf8());
+  script.close();
+  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(folder.filePath("bin")));
+  const auto press = [](const QString& text) {
+    return [text](QWidget* widget) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      for (QAbstractButton* choice : box->buttons()) {
+        if (choice->text() == text) choice->click();
+      }
+    };
+  };
+  ModalAnswerer answerer(std::vector<ModalAnswerer::Answer>{
+      press("&Open"), press("Show in &folder")});
+  dialogs_.ShowSuccess(("Successfully make file " + book).toStdString(),
+                       book.toStdString());
+  QTRY_COMPARE(answerer.answered, 2);
+  QTRY_COMPARE(ReadFile(folder.filePath("asked")),
+               QFile::encodeName(book + "\n" + folder.path() + "\n"));
+  QTest::qWait(200);  // a box that should not come
+  qputenv("PATH", path);
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(answerer.answered, 2);
 }
 
 void QtDialogsTest::question_data() {

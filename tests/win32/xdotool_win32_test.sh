@@ -24,7 +24,15 @@
 #      complete book, which takes a while); its progress is seen in the
 #      window's caption; closing the window (Alt+F4) asks, and No keeps it
 #      converting; Alt+N cancels it, and nothing is left behind;
-#   4. Alt+F4 closes the window and the program ends with status 0;
+#   4. Alt+F4 closes the window and the program ends with status 0; the
+#      window's controls are read as assistive technology reads them
+#      (win32_tests.exe's window tests, on this X server);
+#      started again with the page chain and the plain book remembered,
+#      its first open dialog opens in the book's folder (the cover's name
+#      alone finds it); Save file as keeps the filter "Only HTML files"
+#      and takes "garden.html" typed, then the default name, each as it
+#      is, never with ".htm" added; both books are written so, and the
+#      success box is shown (windows-success.png);
 #   5. started again with the large book, which Alt+C converts, it ends
 #      with the session (wineboot --end-session, as a logoff) and leaves
 #      nothing behind.
@@ -38,7 +46,8 @@
 # Xvfb, xvfb-run or xdotool, an X server that cannot start, wine that cannot
 # start, or no Linux leafwright-convert to compare with), saying why; 1
 # otherwise.  With LEAFWRIGHT_SCREENSHOTS=FOLDER it also saves
-# windows-window.png, windows-progress.png and windows-message.png there
+# windows-window.png, windows-progress.png, windows-message.png and
+# windows-success.png there
 # (ImageMagick's import).
 set -u
 prefix=$1 leafwright=$2 linux=$3 source=$4 work=$5
@@ -159,8 +168,19 @@ answer_box() {
   gone_within 10 "$box" || fail "the message box did not go"
 }
 
-# Selects file $1 in the system's open dialog (Alt+S), its path typed.
-select_in_open_dialog() {
+# Starts leafwright.exe with book $1 and waits for its window (it shows
+# within a minute, or the test fails saying $2); sets window_pid and window.
+start_window() {
+  sh "$wine_run" "$prefix" "$leafwright" "$(windows_path "$1")" &
+  window_pid=$!
+  window=""
+  window=$(window_named 60 Leafwright) || fail "the window did not show$2"
+  sleep 0.5
+}
+
+# Types $1 into the system's open dialog (Alt+S) and takes it; fails with
+# $2 when the dialog does not go.
+type_in_open_dialog() {
   activate "$window"
   xdotool key alt+s
   dialog=$(window_named 30 Open) || fail "the open dialog did not come up"
@@ -169,11 +189,16 @@ select_in_open_dialog() {
   # The file name box has the keyboard; the name it shows (the book chosen
   # before) is replaced.
   xdotool key End shift+Home
-  xdotool type --delay 10 "$(windows_path "$1")"
+  xdotool type --delay 10 "$1"
   sleep 0.2
   xdotool key Return
-  gone_within 10 "$dialog" || fail "the open dialog did not take $1"
+  gone_within 10 "$dialog" || fail "$2"
   sleep 0.3
+}
+
+# Selects file $1 in the system's open dialog, its path typed.
+select_in_open_dialog() {
+  type_in_open_dialog "$(windows_path "$1")" "the open dialog did not take $1"
 }
 
 # Waits up to a minute for the large book's progress in the window's
@@ -318,11 +343,7 @@ echo "wine is ready after $(($(date +%s) - started_at)) s"
 "$linux" --complete -a "Ada Quill" -o "$work/linux.html" "$work/chain/cover.html" \
   > /dev/null ||
   fail "the Linux leafwright-convert failed"
-sh "$wine_run" "$prefix" "$leafwright" "$(windows_path "$work/chain/cover.html")" &
-window_pid=$!
-window=""
-window=$(window_named 60 Leafwright) || fail "the window did not show"
-sleep 0.5
+start_window "$work/chain/cover.html" ""
 screenshot windows-window.png
 eval "$(xdotool getwindowgeometry --shell "$window")"
 laid_out_width=$WIDTH laid_out_height=$HEIGHT
@@ -427,13 +448,65 @@ program_ends Alt+F4
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 echo "step 4 passed: Alt+F4 ends the program"
 
+# 4a. The window's controls as assistive technology reads them (the
+# tests of win32_tests.exe that need a desktop, beside leafwright.exe).
+window_tests="$(dirname "$leafwright")/win32_tests.exe"
+if [ -f "$window_tests" ]; then
+  sh "$wine_run" "$prefix" "$window_tests" --gtest_filter='FrameWindowTest.*' \
+    > "$work/window_tests.out" 2>&1 ||
+    fail "the window's controls are not read as they should be: $(cat "$work/window_tests.out")"
+  grep -q "PASSED.* 2 tests" "$work/window_tests.out" &&
+    ! grep -q SKIPPED "$work/window_tests.out" ||
+    fail "the window's controls were not read: $(cat "$work/window_tests.out")"
+  echo "step 4a passed: each box named by the label before it, every control named"
+else
+  echo "step 4a is not tried: no $window_tests"
+fi
+
+# 4b. Started again, the plain book remembered: the open dialog first
+# opens in the folder of the book named at start, and the save dialog
+# keeps the extension of a name that has one.
+sh "$wine_run" "$prefix" reg add 'HKCU\Software\Leafwright\book' \
+  /v complete /d false /f > /dev/null 2>&1 || fail "the settings were refused"
+start_window "$work/chain/cover.html" " again"
+# The cover's name alone finds it there.
+type_in_open_dialog cover.html \
+  "the open dialog did not open in the folder of the book named at start"
+# Saves the book as the name typed ($1; empty: the one proposed) and
+# checks that it was written as $2, and not with ".htm" added.
+save_as_typed() {
+  activate "$window"
+  xdotool key alt+a
+  dialog=$(window_named 30 Save) || fail "the save dialog did not come up"
+  sleep 0.5
+  activate "$dialog"
+  if [ -n "$1" ]; then
+    xdotool key End shift+Home
+    xdotool type --delay 10 "$1"
+  fi
+  xdotool key Return
+  gone_within 10 "$dialog" || fail "the save dialog did not take ${1:-its name}"
+  still_running "after the save dialog"
+  activate "$window"
+  xdotool key alt+c
+  answer_box "$3"
+  [ -s "$work/chain/$2" ] ||
+    fail "the book was not saved as $2: $(ls "$work/chain")"
+  [ ! -e "$work/chain/$2.htm" ] || fail "the book was saved as $2.htm"
+  still_running "after the success box"
+}
+save_as_typed garden.html garden.html ""
+save_as_typed "" "The Lantern Keeper.html" windows-success.png
+activate "$window"
+xdotool key alt+F4
+program_ends Alt+F4
+sh "$wine_run" "$prefix" reg add 'HKCU\Software\Leafwright\book' \
+  /v complete /d true /f > /dev/null 2>&1 || fail "the settings were refused"
+echo "step 4b passed: the open dialog in the named book's folder; names saved as typed"
+
 # 5. The session ends (a logoff) while the large book is joined: the
 # program goes, and leaves nothing behind.
-sh "$wine_run" "$prefix" "$leafwright" "$(windows_path "$large/book.opf")" &
-window_pid=$!
-window=""
-window=$(window_named 60 Leafwright) || fail "the window did not show again"
-sleep 0.5
+start_window "$large/book.opf" " with the large book"
 activate "$window"
 xdotool key alt+c
 progress_seen

@@ -389,6 +389,10 @@ TEST_F(FrameModelTest, ProgressAndCancel) {
   EXPECT_EQ(view.caption, kWindowCaption);
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_TRUE(dialogs.error_boxes.empty());
+  // The cancel is said where the output is, until another book is chosen.
+  EXPECT_EQ(view.saved_as.below, kCancelledLine);
+  Select("/books/next/cover.html");
+  EXPECT_EQ(view.saved_as.below, kPlainKind);
 }
 
 TEST_F(FrameModelTest, ProgressTexts) {
@@ -540,23 +544,43 @@ TEST_F(FrameModelTest, ProgressPassesTheLatestFigures) {
 }
 
 // The folders of the dialogs (only folders that exist) and the kind of book
-// are kept in the settings, and taken from them by the next window.
+// are kept in the settings, and taken from them by the next window.  The
+// save dialog's folder is kept once a book was written there.
 TEST_F(FrameModelTest, RemembersFoldersAndKind) {
   TempDir folder;
   MemorySettings settings;
   model->UseSettings(&settings);
   WriteBytes(folder / "first/cover.html", "");
   WriteBytes(folder / "out/keep", "");
+  WriteBytes(folder / "other/keep", "");
   WriteBytes(folder / "notes.txt", "");
   const std::string first = folder / "first";
   const std::string out = folder / "out";
   Select(first + Sep() + "cover.html");
   ChooseOutput(out + Sep() + "joined.html", FrameModel::kCompleteBookFilter);
+  EXPECT_EQ(settings.values.count(kSaveFolderKey), 0u);
+  RecordRequests(ConversionOutcome::kSucceeded);
+  Convert();
+  EXPECT_EQ(settings.values[kSaveFolderKey], out);
+  // A folder chosen where no book was written (cancelled, failed, or not
+  // converted at all) is not kept.
+  for (ConversionOutcome outcome :
+       {ConversionOutcome::kCancelled, ConversionOutcome::kFatalStop,
+        ConversionOutcome::kWrongFormat}) {
+    ChooseOutput(folder / "other/joined.html", FrameModel::kCompleteBookFilter);
+    RecordRequests(outcome);
+    Convert();
+    EXPECT_EQ(settings.values[kSaveFolderKey], out);
+  }
   // A name under a plain file, or in a folder that is not there, is no
   // folder to remember.
+  RecordRequests(ConversionOutcome::kSucceeded);
   ChooseOutput(folder / "notes.txt/joined.html",
                FrameModel::kCompleteBookFilter);
+  Convert();
   ChooseOutput(folder / "gone/joined.html", FrameModel::kCompleteBookFilter);
+  Convert();
+  EXPECT_EQ(settings.values[kSaveFolderKey], out);
   EXPECT_EQ(settings.values[kCompleteKey], "true");
 
   FakeView next_view;
@@ -589,6 +613,93 @@ TEST_F(FrameModelTest, BookGivenAtStartOrDropped) {
   model->StartWith("");
   EXPECT_EQ(model->InputFileName,
             current + Sep() + "book" + Sep() + "cover.html");
+}
+
+// The first open dialog opens in the folder of the book named at start or
+// dropped; once a file was confirmed in it, it opens where that file is.
+TEST_F(FrameModelTest, OpenDialogStartsWhereTheBookNamedAtStartIs) {
+  TempDir folder;
+  MemorySettings settings;
+  settings.values[kOpenFolderKey] = folder.path();
+  model->UseSettings(&settings);
+  WriteBytes(folder / "shelf/cover.html", "");
+  WriteBytes(folder / "dropped/book.opf", "");
+  model->StartWith(folder / "shelf/cover.html");
+  const std::string& named = model->InputFileName;
+  dialogs.open_answers.push_back(Cancel());
+  model->OpenClicked();
+  ASSERT_EQ(dialogs.open_shown.size(), 1u);
+  EXPECT_EQ(dialogs.open_shown[0].directory,
+            named.substr(0, LastComponentStart(named) - 1));
+  EXPECT_EQ(dialogs.open_shown[0].file_name, "");
+
+  model->BookDropped(folder / "dropped/book.opf");
+  dialogs.open_answers.push_back(Confirm(folder / "shelf/cover.html"));
+  model->OpenClicked();
+  EXPECT_EQ(dialogs.open_shown.back().directory, folder / "dropped");
+  // The file confirmed last is where the dialog opens next.
+  model->BookDropped(folder / "dropped/book.opf");
+  EXPECT_EQ(model->OpenFileDialog.file_name, folder / "shelf/cover.html");
+}
+
+// When the work ends, the progress and Cancel go away before its message
+// shows; a cancel is said on Memo1 until the user chooses anew.
+TEST_F(FrameModelTest, ProgressGoesWhenTheWorkEnds) {
+  struct Ending {
+    const char* name;
+    std::function<ConversionOutcome(Reporter&)> run;
+    bool says_something;
+  };
+  const Ending endings[] = {
+      {"success",
+       [](Reporter& reporter) {
+         reporter.ReportSuccess("/books/out.html", "");
+         return ConversionOutcome::kSucceeded;
+       },
+       true},
+      {"wrong format",
+       [](Reporter& reporter) {
+         reporter.ReportMessage("Selected file have wrong format!");
+         return ConversionOutcome::kWrongFormat;
+       },
+       true},
+      {"fatal",
+       [](Reporter& reporter) {
+         reporter.FatalStop("Fatal error! Unable to open file: /books/x");
+         return ConversionOutcome::kFatalStop;
+       },
+       true},
+      {"cancelled",
+       [](Reporter&) { return ConversionOutcome::kCancelled; },
+       false},
+  };
+  Select("/books/ending/cover.html");
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    model->SetConverter([&ending](const ConversionRequest&, Reporter& reporter) {
+      reporter.Progress(3, 10, 1000);
+      return ending.run(reporter);
+    });
+    bool converting_while_shown = true;
+    bool busy_while_shown = true;
+    dialogs.while_shown = [&] {
+      converting_while_shown = view.converting;
+      busy_while_shown = view.busy;
+    };
+    Convert();
+    dialogs.while_shown = nullptr;
+    if (ending.says_something) {
+      EXPECT_FALSE(converting_while_shown);
+      EXPECT_FALSE(busy_while_shown);
+    }
+    EXPECT_FALSE(view.converting);
+    EXPECT_EQ(view.caption, kWindowCaption);
+    EXPECT_EQ(view.saved_as.below,
+              ending.says_something ? kPlainKind : kCancelledLine);
+  }
+  // The cancel is said until the user chooses anew.
+  model->AuthorEdited("Someone");
+  EXPECT_EQ(view.saved_as.below, kPlainKind);
 }
 
 // A file that can never be a book is said so at once, with the reason, and
