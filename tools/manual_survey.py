@@ -1,0 +1,520 @@
+#!/usr/bin/env python3
+"""Joins a list of real HTML manuals with leafwright-convert and measures
+how close each joined book comes to the manual a reader has in front of
+them: the pages the manual reaches, the pages the book holds, the page
+furniture (navigation bars, footers, banners) the book still repeats, the
+links that lead out of the book, and the time.
+
+    tools/manual_survey.py CONVERTER MANUALS.tsv OUTPUT_DIR [--only NAME ...]
+
+MANUALS.tsv has one manual a line, tab-separated: a name, the tool that
+made the manual, the path of the page a reader would open (relative to the
+list's own folder, or absolute) and free notes; lines starting with '#' are
+comments.  Each manual is joined into OUTPUT_DIR/NAME.html (at most 300 s
+each, one after another).  OUTPUT_DIR gets survey.md (a Markdown table, one
+row per manual) and survey.json (every figure, for comparing two runs).
+
+Only Python's standard library is used.
+
+What is measured, per manual:
+  found    HTML pages reached from the entry page by following links (href
+           of a, area and link, src of frame and iframe), staying inside the
+           entry page's folder; a CHM's pages as chmls lists them, when that
+           program is there.
+  joined   the documents of the book: the <section> elements the writer
+           puts around each joined page.
+  missing  the count in the success message's second line, when it has one.
+  furniture  texts of blocks (p, div, li, td, span, nav, footer, ...; white
+           space collapsed, 8 characters or more, headings themselves left
+           out) that stand in at least half of the sections and more than
+           once in the book.  A text that only ever stands inside a longer
+           furniture text is counted with that text.
+  broken   hrefs of the book that lead to a file beside it (relative links,
+           not '#...' and without a scheme), plus '#id' links to an id the
+           book does not have.
+  time     wall seconds of the run, and its exit status.
+"""
+
+import argparse
+import html
+import html.parser
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+import urllib.parse
+from collections import Counter
+
+TIMEOUT_SECONDS = 300
+PAGE_SUFFIXES = (".html", ".htm", ".xhtml", ".xht")
+LINK_RELS = {"next", "prev", "previous", "up", "contents", "start", "first",
+             "last", "index", "toc", "chapter", "section", "subsection",
+             "appendix", "glossary", "home", "top"}
+SCHEME = re.compile(r"^[a-zA-Z][a-zA-Z0-9+.-]*:")
+# The writer's own sections: a source's section whose id repeats an earlier
+# one gets the id "doc-N-..." instead, so the id is exactly "doc-N".
+SECTION_START = re.compile(rb'^<section id="doc-[0-9]+"', re.M)
+SPACE = re.compile(r"\s+")
+
+# Blocks whose text is a candidate for furniture.  Inline elements other
+# than span are part of their block's text.
+TEXT_BLOCKS = {"p", "div", "li", "td", "th", "dt", "dd", "footer", "header",
+               "nav", "aside", "span", "address", "blockquote", "pre",
+               "caption", "figcaption", "button", "label", "summary",
+               "details", "dialog", "form", "table", "ul", "ol", "dl",
+               "center", "small", "section", "article", "menu", "select",
+               "option", "tr"}
+HEADINGS = {"h1", "h2", "h3", "h4", "h5", "h6"}
+VOID = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link",
+        "meta", "param", "source", "track", "wbr", "frame", "keygen"}
+SKIPPED_TEXT = {"script", "style", "template", "noscript"}
+# An open element that a new start tag of these kinds closes, as a browser
+# would.
+IMPLIED_END = {
+    "li": {"li"}, "dt": {"dt", "dd"}, "dd": {"dt", "dd"},
+    "td": {"td", "th"}, "th": {"td", "th"}, "tr": {"tr", "td", "th"},
+    "option": {"option"},
+}
+CLOSES_P = {"p", "div", "ul", "ol", "dl", "table", "pre", "blockquote",
+            "h1", "h2", "h3", "h4", "h5", "h6", "section", "article", "nav",
+            "header", "footer", "aside", "form", "address", "hr", "menu",
+            "details", "dialog", "figure", "center"}
+MIN_TEXT = 8
+
+
+def collapse(text):
+    return SPACE.sub(" ", text).strip()
+
+
+# ---------------------------------------------------------------- crawling
+
+class LinkCollector(html.parser.HTMLParser):
+    """The link targets of one page, as written."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.targets = []
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag in ("a", "area") and attrs.get("href"):
+            self.targets.append(attrs["href"])
+        elif tag == "link" and attrs.get("href"):
+            rels = set((attrs.get("rel") or "").lower().split())
+            if rels & LINK_RELS:
+                self.targets.append(attrs["href"])
+        elif tag in ("frame", "iframe") and attrs.get("src"):
+            self.targets.append(attrs["src"])
+
+    handle_startendtag = handle_starttag
+
+
+def page_links(path):
+    with open(path, "rb") as f:
+        text = f.read().decode("latin-1")  # bytes kept as they are
+    collector = LinkCollector()
+    try:
+        collector.feed(text)
+        collector.close()
+    except Exception:  # html.parser gives up on a few broken pages
+        pass
+    return collector.targets
+
+
+def resolve(page, href, root):
+    """The file a link of page leads to, inside root, or None."""
+    href = href.strip()
+    if not href or href.startswith("#") or SCHEME.match(href):
+        return None
+    href = href.split("#", 1)[0].split("?", 1)[0]
+    if not href:
+        return None
+    name = urllib.parse.unquote(href, encoding="latin-1")
+    target = os.path.normpath(
+        os.path.join(os.path.dirname(page), os.fsdecode(name.encode("latin-1"))))
+    if target != root and not target.startswith(root + os.sep):
+        return None
+    return target
+
+
+def as_page(path):
+    """The page a link to path opens: a folder opens its index.html."""
+    if os.path.isdir(path):
+        for name in ("index.html", "index.htm"):
+            if os.path.isfile(os.path.join(path, name)):
+                return os.path.join(path, name)
+        return None
+    if path.lower().endswith(PAGE_SUFFIXES) and os.path.isfile(path):
+        return path
+    return None
+
+
+def crawl(entry):
+    """The pages reached from entry, in the order they were first seen."""
+    entry = os.path.normpath(os.path.abspath(entry))
+    root = os.path.dirname(entry)
+    seen = {entry}
+    order = [entry]
+    index = 0
+    while index < len(order):
+        page = order[index]
+        index += 1
+        for href in page_links(page):
+            target = resolve(page, href, root)
+            target = as_page(target) if target else None
+            if target and target not in seen:
+                seen.add(target)
+                order.append(target)
+    return [os.path.relpath(p, root) for p in order]
+
+
+def chm_pages(chm):
+    """The HTML pages a CHM holds, by chmls, or None without it."""
+    chmls = shutil.which("chmls")
+    if not chmls:
+        return None
+    try:
+        listing = subprocess.run([chmls, chm], capture_output=True,
+                                 timeout=TIMEOUT_SECONDS).stdout
+    except (OSError, subprocess.SubprocessError):
+        return None
+    names = []
+    for line in listing.decode("utf-8", "replace").splitlines():
+        name = line.rsplit(None, 1)[-1] if line.strip() else ""
+        if name.startswith("/") and not name.startswith(("/#", "/$")) \
+                and name.lower().endswith(PAGE_SUFFIXES):
+            names.append(name)
+    return names
+
+
+# ---------------------------------------------------------------- the book
+
+class Block:
+    __slots__ = ("tag", "parts", "heading", "child_text")
+
+    def __init__(self, tag, heading=False):
+        self.tag = tag
+        self.parts = []
+        self.heading = heading
+        self.child_text = None  # the text of the last block closed in it
+
+
+class BlockTexts(html.parser.HTMLParser):
+    """The texts of the blocks of one section, and its ids and links."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.stack = []  # open elements: (tag, Block or None)
+        self.texts = []
+        self.ids = []
+        self.hrefs = []
+        self.skip = 0
+
+    def _close(self, position):
+        while len(self.stack) > position:
+            tag, block = self.stack.pop()
+            if tag in SKIPPED_TEXT:
+                self.skip = max(0, self.skip - 1)
+            if block is None:
+                continue
+            text = collapse("".join(block.parts))
+            # A wrapper around one block with the same text is that block.
+            if not block.heading and len(text) >= MIN_TEXT \
+                    and text != block.child_text:
+                self.texts.append(text)
+            parent = self._innermost_block()
+            if parent is not None:
+                parent.parts.append(" " + "".join(block.parts) + " ")
+                parent.child_text = text
+
+    def _innermost_block(self):
+        for tag, block in reversed(self.stack):
+            if block is not None:
+                return block
+        return None
+
+    def _close_implied(self, tag):
+        ends = IMPLIED_END.get(tag, set())
+        if tag in CLOSES_P:
+            ends = ends | {"p"}
+        if not ends or not self.stack:
+            return
+        # Only the innermost few elements: a list item closes the item
+        # that is open in its own list, not one further out.
+        for position in range(len(self.stack) - 1,
+                              max(-1, len(self.stack) - 4), -1):
+            open_tag = self.stack[position][0]
+            if open_tag in ends:
+                self._close(position)
+                return
+            if open_tag in ("ul", "ol", "dl", "table", "div", "select"):
+                return
+
+    def handle_starttag(self, tag, attrs):
+        for name, value in attrs:
+            if value is None:
+                continue
+            if name == "id" or (name == "name" and tag == "a"):
+                self.ids.append(value)
+            elif name == "href" and tag in ("a", "area", "link"):
+                self.hrefs.append(value)
+        if tag in VOID:
+            return
+        self._close_implied(tag)
+        if tag in SKIPPED_TEXT:
+            self.skip += 1
+            self.stack.append((tag, None))
+        elif tag in TEXT_BLOCKS:
+            self.stack.append((tag, Block(tag)))
+        elif tag in HEADINGS:
+            self.stack.append((tag, Block(tag, heading=True)))
+        else:
+            self.stack.append((tag, None))
+
+    def handle_startendtag(self, tag, attrs):
+        for name, value in attrs:
+            if value is None:
+                continue
+            if name == "id" or (name == "name" and tag == "a"):
+                self.ids.append(value)
+            elif name == "href" and tag in ("a", "area", "link"):
+                self.hrefs.append(value)
+
+    def handle_endtag(self, tag):
+        for position in range(len(self.stack) - 1, -1, -1):
+            if self.stack[position][0] == tag:
+                self._close(position)
+                return
+
+    def handle_data(self, data):
+        if self.skip:
+            return
+        block = self._innermost_block()
+        if block is not None:
+            block.parts.append(data)
+
+    def finish(self):
+        try:
+            self.close()
+        except Exception:
+            pass
+        self._close(0)
+
+
+def parse_part(text):
+    parser = BlockTexts()
+    try:
+        parser.feed(text)
+    except Exception:
+        pass
+    parser.finish()
+    return parser
+
+
+def split_sections(book):
+    """The book's head part and the text of each joined document."""
+    starts = [m.start() for m in SECTION_START.finditer(book)]
+    if not starts:
+        return book, []
+    end = book.rfind(b"</body>")
+    if end < starts[-1]:
+        end = len(book)
+    sections = [book[a:b] for a, b in zip(starts, starts[1:] + [end])]
+    return book[:starts[0]], sections
+
+
+def furniture(section_texts):
+    """(text, count) of the texts that stand in at least half of the
+    sections and more than once, most repeated first; a text that only
+    stands inside a longer one of them is left to that one."""
+    sections = len(section_texts)
+    if sections < 2:
+        return []
+    in_sections = Counter()
+    total = Counter()
+    for texts in section_texts:
+        total.update(texts)
+        in_sections.update(set(texts))
+    found = [(t, total[t]) for t, n in in_sections.items()
+             if 2 * n >= sections and total[t] > 1]
+    found.sort(key=lambda item: (-item[1], -len(item[0])))
+    kept = []
+    for text, count in found:
+        if any(text in longer and longer_count >= count
+               for longer, longer_count in kept if len(longer) > len(text)):
+            continue
+        kept.append((text, count))
+    # A longer text seen later can still hold an earlier, shorter one.
+    result = []
+    for text, count in kept:
+        if any(text in other and other_count >= count and len(other) > len(text)
+               for other, other_count in kept):
+            continue
+        result.append((text, count))
+    return result
+
+
+def measure_book(path):
+    with open(path, "rb") as f:
+        book = f.read()
+    head, sections = split_sections(book)
+    ids = set()
+    hrefs = []
+    section_texts = []
+    for part in [head] + sections:
+        parser = parse_part(part.decode("utf-8", "replace"))
+        ids.update(parser.ids)
+        hrefs.extend(parser.hrefs)
+        if part is not head:
+            section_texts.append(parser.texts)
+    file_links = Counter()
+    missing_ids = Counter()
+    for href in hrefs:
+        href = href.strip()
+        if href.startswith("#"):
+            if len(href) > 1 and urllib.parse.unquote(href[1:]) not in ids \
+                    and href[1:] not in ids:
+                missing_ids[href] += 1
+        elif href and not SCHEME.match(href):
+            file_links[href.split("#", 1)[0]] += 1
+    texts = furniture(section_texts)
+    text = book.decode("utf-8", "replace")
+    return {
+        "joined": len(sections),
+        "bytes": len(book),
+        "furniture_texts": len(texts),
+        "furniture": [[t[:120], n] for t, n in texts[:20]],
+        "file_links": sum(file_links.values()),
+        "file_link_targets": file_links.most_common(10),
+        "missing_ids": sum(missing_ids.values()),
+        "missing_id_targets": missing_ids.most_common(5),
+        "replacement_chars": text.count("\ufffd"),
+    }
+
+
+# ---------------------------------------------------------------- running
+
+def read_manuals(tsv):
+    base = os.path.dirname(os.path.abspath(tsv))
+    manuals = []
+    with open(tsv, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line.strip() or line.startswith("#"):
+                continue
+            fields = line.split("\t") + ["", "", "", ""]
+            name, maker, entry, notes = (field.strip() for field in fields[:4])
+            manuals.append({"name": name, "maker": maker, "notes": notes,
+                            "entry": os.path.join(base, entry)})
+    return manuals
+
+
+MISSING_COUNT = re.compile(r"(\d+)[^\n]*miss|miss[^\n]*?(\d+)", re.I)
+
+
+def convert(converter, entry, output):
+    if os.path.exists(output):
+        os.remove(output)
+    started = time.monotonic()
+    try:
+        run = subprocess.run([converter, "-o", output, entry],
+                             capture_output=True, timeout=TIMEOUT_SECONDS)
+        status = run.returncode
+        message = (run.stdout + run.stderr).decode("utf-8", "replace").strip()
+    except subprocess.TimeoutExpired:
+        status, message = "timeout", "stopped after %d s" % TIMEOUT_SECONDS
+    return status, message, time.monotonic() - started
+
+
+def missing_pages(message):
+    lines = message.splitlines()
+    if len(lines) < 2:
+        return 0
+    for line in lines[1:]:
+        match = MISSING_COUNT.search(line)
+        if match:
+            return int(match.group(1) or match.group(2))
+    return None
+
+
+def survey(converter, manual, out_dir):
+    entry = manual["entry"]
+    row = dict(manual)
+    if entry.lower().endswith(".chm"):
+        pages = chm_pages(entry)
+        row["found"] = len(pages) if pages is not None else None
+    else:
+        pages = crawl(entry)
+        row["found"] = len(pages)
+    output = os.path.join(out_dir, manual["name"].replace("/", "_") + ".html")
+    status, message, seconds = convert(converter, entry, output)
+    row.update(status=status, message=message, seconds=round(seconds, 2),
+               missing=missing_pages(message) if status == 0 else None)
+    if status == 0 and os.path.isfile(output):
+        row.update(measure_book(output))
+    return row
+
+
+def cell(text):
+    return str(text).replace("|", "\\|").replace("\n", " ")
+
+
+def markdown(rows):
+    lines = ["| manual | maker | found | joined | missing | furniture texts "
+             "(top example x count) | broken links (to files + to ids) | "
+             "time s | status |",
+             "|---|---|---:|---:|---:|---|---:|---:|---|"]
+    for row in rows:
+        if "joined" in row:
+            top = row["furniture"][0] if row["furniture"] else None
+            furniture_cell = "%d" % row["furniture_texts"]
+            if top:
+                furniture_cell += ' ("%s" x %d)' % (top[0][:60], top[1])
+            broken = "%d (%d + %d)" % (row["file_links"] + row["missing_ids"],
+                                       row["file_links"], row["missing_ids"])
+            joined = row["joined"]
+        else:
+            furniture_cell, broken, joined = "-", "-", "-"
+        missing = "-" if row.get("missing") is None else row["missing"]
+        found = "-" if row.get("found") is None else row["found"]
+        status = "ok" if row["status"] == 0 else "%s: %s" % (
+            row["status"], row["message"].splitlines()[-1] if row["message"] else "")
+        lines.append("| %s |" % " | ".join(cell(c) for c in (
+            row["name"], row["maker"], found, joined, missing, furniture_cell,
+            broken, "%.2f" % row["seconds"], status)))
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("converter")
+    parser.add_argument("manuals")
+    parser.add_argument("output_dir")
+    parser.add_argument("--only", nargs="*", default=None,
+                        help="survey only the manuals of these names")
+    args = parser.parse_args()
+    converter = os.path.abspath(args.converter)
+    os.makedirs(args.output_dir, exist_ok=True)
+    rows = []
+    for manual in read_manuals(args.manuals):
+        if args.only and manual["name"] not in args.only:
+            continue
+        row = survey(converter, manual, args.output_dir)
+        rows.append(row)
+        print("%-28s found %-6s joined %-6s %6.2f s  %s" % (
+            row["name"], row.get("found"), row.get("joined", "-"),
+            row["seconds"], row["status"]), flush=True)
+    with open(os.path.join(args.output_dir, "survey.json"), "w",
+              encoding="utf-8") as f:
+        json.dump(rows, f, ensure_ascii=False, indent=1)
+    with open(os.path.join(args.output_dir, "survey.md"), "w",
+              encoding="utf-8") as f:
+        f.write(markdown(rows))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
