@@ -18,20 +18,29 @@ Only Python's standard library is used.
 
 What is measured, per manual:
   found    HTML pages reached from the entry page by following links (href
-           of a, area and link, src of frame and iframe), staying inside the
-           entry page's folder; a CHM's pages as chmls lists them, when that
-           program is there.
+           of a, area and link, src of frame and iframe; a folder's link
+           opens its index.html), staying inside the entry page's folder; a
+           CHM's pages as chmls lists them, when that program is there.
+           (nav) of them serve navigation only, by their exact names: search
+           and 404 pages, generated indexes (genindex, py-modindex), mdBook's
+           print.html, and source views (_sources/, _modules/, src/).
+  lost     found - nav - joined.
   joined   the documents of the book: the <section> elements the writer
            puts around each joined page.
   missing  the count in the success message's second line, when it has one.
-  furniture  texts of blocks (p, div, li, td, span, nav, footer, ...; white
-           space collapsed, 8 characters or more, headings themselves left
-           out) that stand in at least half of the sections and more than
-           once in the book.  A text that only ever stands inside a longer
-           furniture text is counted with that text.
-  broken   hrefs of the book that lead to a file beside it (relative links,
-           not '#...' and without a scheme), plus '#id' links to an id the
-           book does not have.
+  furniture  texts of blocks (p, div, li, td, span, nav, footer, ..., and the
+           text between a block's child blocks; white space collapsed, 8
+           characters or more, headings themselves left out) that stand in
+           at least half of the sections and more than once in the book.  A
+           text that only ever stands inside a longer one is counted with
+           it.  Those that stand at most 3 times in any section (once, or
+           a bar above and below) are the page furniture; the others, more
+           often on some page, are repeated content (type names in
+           tables).  Not measured in a book of fewer than 4 sections.
+  broken   hrefs of the book that lead to a file (a path, not '#...' and
+           without a scheme): "in" inside the manual's folder, "out" an
+           absolute path or one that leaves it (another manual); plus '#id'
+           links to an id the book does not have.
   time     wall seconds of the run, and its exit status.
 """
 
@@ -83,6 +92,8 @@ CLOSES_P = {"p", "div", "ul", "ol", "dl", "table", "pre", "blockquote",
             "header", "footer", "aside", "form", "address", "hr", "menu",
             "details", "dialog", "figure", "center"}
 MIN_TEXT = 8
+# In a book of fewer sections, "half of them" says little.
+SMALLEST_BOOK = 4
 
 
 def collapse(text):
@@ -152,6 +163,19 @@ def as_page(path):
     return None
 
 
+# Pages that serve navigation only, by their exact names: a search page,
+# generated indexes, a print-all page, source views.
+NAVIGATION_NAMES = re.compile(
+    r"^(search|genindex|genindex-all|genindex-[A-Za-z_]+|py-modindex|404|print)"
+    r"\.html$")
+NAVIGATION_FOLDERS = {"_sources", "_modules", "src"}
+
+
+def is_navigation(relative):
+    parts = relative.split(os.sep)
+    return parts[0] in NAVIGATION_FOLDERS or bool(NAVIGATION_NAMES.match(parts[-1]))
+
+
 def crawl(entry):
     """The pages reached from entry, in the order they were first seen."""
     entry = os.path.normpath(os.path.abspath(entry))
@@ -193,13 +217,15 @@ def chm_pages(chm):
 # ---------------------------------------------------------------- the book
 
 class Block:
-    __slots__ = ("tag", "parts", "heading", "child_text")
+    __slots__ = ("tag", "parts", "heading", "child_text", "run", "children")
 
     def __init__(self, tag, heading=False):
         self.tag = tag
         self.parts = []
         self.heading = heading
-        self.child_text = None  # the text of the last block closed in it
+        self.child_text = None  # the text of its last child block with text
+        self.run = []  # its own text since its last child block or rule
+        self.children = False
 
 
 class BlockTexts(html.parser.HTMLParser):
@@ -209,6 +235,7 @@ class BlockTexts(html.parser.HTMLParser):
         super().__init__(convert_charrefs=True)
         self.stack = []  # open elements: (tag, Block or None)
         self.texts = []
+        self.headings = []
         self.ids = []
         self.hrefs = []
         self.skip = 0
@@ -220,15 +247,30 @@ class BlockTexts(html.parser.HTMLParser):
                 self.skip = max(0, self.skip - 1)
             if block is None:
                 continue
+            if block.children:
+                self._end_run(block)
             text = collapse("".join(block.parts))
-            # A wrapper around one block with the same text is that block.
-            if not block.heading and len(text) >= MIN_TEXT \
-                    and text != block.child_text:
+            # A wrapper around one block with text (and others without)
+            # is that block.
+            if block.heading:
+                if text:
+                    self.headings.append(text)
+            elif len(text) >= MIN_TEXT and text != block.child_text:
                 self.texts.append(text)
             parent = self._innermost_block()
             if parent is not None:
                 parent.parts.append(" " + "".join(block.parts) + " ")
-                parent.child_text = text
+                if text:
+                    parent.child_text = text if parent.child_text is None else ""
+
+    def _end_run(self, block):
+        """Text that stands between the child blocks of a block (links of
+        a bar written straight into the body, say) counts as a block of
+        its own."""
+        text = collapse("".join(block.run))
+        block.run = []
+        if not block.heading and len(text) >= MIN_TEXT:
+            self.texts.append(text)
 
     def _innermost_block(self):
         for tag, block in reversed(self.stack):
@@ -262,8 +304,12 @@ class BlockTexts(html.parser.HTMLParser):
             elif name == "href" and tag in ("a", "area", "link"):
                 self.hrefs.append(value)
         if tag in VOID:
+            if tag == "hr":
+                self._start_child()
             return
         self._close_implied(tag)
+        if tag in TEXT_BLOCKS or tag in HEADINGS:
+            self._start_child()
         if tag in SKIPPED_TEXT:
             self.skip += 1
             self.stack.append((tag, None))
@@ -289,12 +335,19 @@ class BlockTexts(html.parser.HTMLParser):
                 self._close(position)
                 return
 
+    def _start_child(self):
+        block = self._innermost_block()
+        if block is not None:
+            self._end_run(block)
+            block.children = True
+
     def handle_data(self, data):
         if self.skip:
             return
         block = self._innermost_block()
         if block is not None:
             block.parts.append(data)
+            block.run.append(data)
 
     def finish(self):
         try:
@@ -327,19 +380,25 @@ def split_sections(book):
 
 
 def furniture(section_texts):
-    """(text, count) of the texts that stand in at least half of the
-    sections and more than once, most repeated first; a text that only
+    """(text, count, most in one section) of the texts that stand in at least half of
+    the sections and more than once, most repeated first; a text that only
     stands inside a longer one of them is left to that one."""
     sections = len(section_texts)
-    if sections < 2:
+    if sections < SMALLEST_BOOK:
         return []
     in_sections = Counter()
     total = Counter()
+    most_in_one = Counter()
     for texts in section_texts:
-        total.update(texts)
-        in_sections.update(set(texts))
+        counts = Counter(texts)
+        total.update(counts)
+        in_sections.update(counts.keys())
+        for text, count in counts.items():
+            if count > most_in_one[text]:
+                most_in_one[text] = count
     found = [(t, total[t]) for t, n in in_sections.items()
              if 2 * n >= sections and total[t] > 1]
+    sections_of = in_sections
     found.sort(key=lambda item: (-item[1], -len(item[0])))
     kept = []
     for text, count in found:
@@ -353,8 +412,17 @@ def furniture(section_texts):
         if any(text in other and other_count >= count and len(other) > len(text)
                for other, other_count in kept):
             continue
-        result.append((text, count))
+        result.append((text, count, most_in_one[text]))
     return result
+
+
+def once_a_page(item):
+    """Furniture stands once on a page, or a few times (a bar above and
+    below the text); a text that stands more often on one page (a type name in a
+    table, a product's name) is that page's content, even when it is on
+    every page."""
+    text, count, most_in_one_section = item
+    return most_in_one_section <= 3
 
 
 def measure_book(path):
@@ -364,13 +432,16 @@ def measure_book(path):
     ids = set()
     hrefs = []
     section_texts = []
+    section_headings = []
     for part in [head] + sections:
         parser = parse_part(part.decode("utf-8", "replace"))
         ids.update(parser.ids)
         hrefs.extend(parser.hrefs)
         if part is not head:
             section_texts.append(parser.texts)
+            section_headings.append(parser.headings)
     file_links = Counter()
+    outside_links = Counter()
     missing_ids = Counter()
     for href in hrefs:
         href = href.strip()
@@ -379,16 +450,31 @@ def measure_book(path):
                     and href[1:] not in ids:
                 missing_ids[href] += 1
         elif href and not SCHEME.match(href):
-            file_links[href.split("#", 1)[0]] += 1
+            target = href.split("#", 1)[0]
+            # Judged from the entry page's folder: a page in a subfolder
+            # that links "../x.html" still counts as inside.
+            if target.startswith("/") or \
+                    os.path.normpath(target).startswith(".." + os.sep):
+                outside_links[target] += 1
+            else:
+                file_links[target] += 1
     texts = furniture(section_texts)
+    page_furniture = [t for t in texts if once_a_page(t)]
+    repeated = [t for t in texts if not once_a_page(t)]
+    headings = furniture([[h for h in hs if len(h) >= 4] for hs in section_headings])
     text = book.decode("utf-8", "replace")
     return {
         "joined": len(sections),
         "bytes": len(book),
-        "furniture_texts": len(texts),
-        "furniture": [[t[:120], n] for t, n in texts[:20]],
+        "furniture_texts": len(page_furniture),
+        "furniture": [[t[:120], n] for t, n, _ in page_furniture[:20]],
+        "repeated_texts": len(repeated),
+        "repeated": [[t[:120], n] for t, n, _ in repeated[:10]],
+        "headings_on_half": [[t[:80], n] for t, n, _ in headings[:10]],
         "file_links": sum(file_links.values()),
         "file_link_targets": file_links.most_common(10),
+        "outside_links": sum(outside_links.values()),
+        "outside_link_targets": outside_links.most_common(10),
         "missing_ids": sum(missing_ids.values()),
         "missing_id_targets": missing_ids.most_common(5),
         "replacement_chars": text.count("\ufffd"),
@@ -449,6 +535,7 @@ def survey(converter, manual, out_dir):
     else:
         pages = crawl(entry)
         row["found"] = len(pages)
+        row["navigation_pages"] = [p for p in pages if is_navigation(p)]
     output = os.path.join(out_dir, manual["name"].replace("/", "_") + ".html")
     status, message, seconds = convert(converter, entry, output)
     row.update(status=status, message=message, seconds=round(seconds, 2),
@@ -462,29 +549,47 @@ def cell(text):
     return str(text).replace("|", "\\|").replace("\n", " ")
 
 
+def top_example(count, examples):
+    if not examples:
+        return "%d" % count
+    text, times = examples[0]
+    if len(text) > 50:
+        text = text[:50] + "..."
+    return '%d ("%s" x %d)' % (count, text, times)
+
+
 def markdown(rows):
-    lines = ["| manual | maker | found | joined | missing | furniture texts "
-             "(top example x count) | broken links (to files + to ids) | "
-             "time s | status |",
-             "|---|---|---:|---:|---:|---|---:|---:|---|"]
+    lines = ["| manual | maker | found (nav) | joined | lost | missing | "
+             "furniture (once a page) | repeated texts (many a page) | "
+             "broken: in + out + #id | time s | status |",
+             "|---|---|---:|---:|---:|---:|---|---|---:|---:|---|"]
     for row in rows:
-        if "joined" in row:
-            top = row["furniture"][0] if row["furniture"] else None
-            furniture_cell = "%d" % row["furniture_texts"]
-            if top:
-                furniture_cell += ' ("%s" x %d)' % (top[0][:60], top[1])
-            broken = "%d (%d + %d)" % (row["file_links"] + row["missing_ids"],
-                                       row["file_links"], row["missing_ids"])
-            joined = row["joined"]
+        joined = row.get("joined")
+        found = row.get("found")
+        navigation = len(row.get("navigation_pages", []))
+        found_cell = "-" if found is None else (
+            "%d (%d)" % (found, navigation) if navigation else "%d" % found)
+        lost = "-" if found is None or joined is None else \
+            max(0, found - navigation - joined)
+        if joined is not None:
+            furniture_cell = top_example(row["furniture_texts"], row["furniture"])
+            repeated_cell = top_example(row["repeated_texts"], row["repeated"])
+            broken = "%d + %d + %d" % (row["file_links"], row["outside_links"],
+                                       row["missing_ids"])
         else:
-            furniture_cell, broken, joined = "-", "-", "-"
+            joined = furniture_cell = repeated_cell = broken = "-"
         missing = "-" if row.get("missing") is None else row["missing"]
-        found = "-" if row.get("found") is None else row["found"]
-        status = "ok" if row["status"] == 0 else "%s: %s" % (
-            row["status"], row["message"].splitlines()[-1] if row["message"] else "")
+        if row["status"] == 0:
+            status = "ok"
+        else:
+            last = row["message"].splitlines()[-1] if row["message"] else ""
+            status = "%s: %s" % (row["status"], last)
+        if row.get("replacement_chars"):
+            status += ", %d U+FFFD" % row["replacement_chars"]
         lines.append("| %s |" % " | ".join(cell(c) for c in (
-            row["name"], row["maker"], found, joined, missing, furniture_cell,
-            broken, "%.2f" % row["seconds"], status)))
+            row["name"], row["maker"], found_cell, joined, lost, missing,
+            furniture_cell, repeated_cell, broken, "%.2f" % row["seconds"],
+            status)))
     return "\n".join(lines) + "\n"
 
 
