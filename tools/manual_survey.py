@@ -425,7 +425,13 @@ def once_a_page(item):
     return most_in_one_section <= 3
 
 
-def measure_book(path):
+def inside(root, target):
+    name = urllib.parse.unquote(target)
+    resolved = os.path.normpath(os.path.join(root, name))
+    return resolved == root or resolved.startswith(root + os.sep)
+
+
+def measure_book(path, root):
     with open(path, "rb") as f:
         book = f.read()
     head, sections = split_sections(book)
@@ -451,10 +457,10 @@ def measure_book(path):
                 missing_ids[href] += 1
         elif href and not SCHEME.match(href):
             target = href.split("#", 1)[0]
-            # Judged from the entry page's folder: a page in a subfolder
-            # that links "../x.html" still counts as inside.
-            if target.startswith("/") or \
-                    os.path.normpath(target).startswith(".." + os.sep):
+            # Judged from the entry page's folder (the page that held the
+            # link is not known any more): a page in a subfolder that
+            # links "../x.html" counts as outside.
+            if target.startswith("/") or not inside(root, target):
                 outside_links[target] += 1
             else:
                 file_links[target] += 1
@@ -541,7 +547,8 @@ def survey(converter, manual, out_dir):
     row.update(status=status, message=message, seconds=round(seconds, 2),
                missing=missing_pages(message) if status == 0 else None)
     if status == 0 and os.path.isfile(output):
-        row.update(measure_book(output))
+        root = os.path.dirname(os.path.normpath(os.path.abspath(entry)))
+        row.update(measure_book(output, root))
     return row
 
 
