@@ -426,6 +426,8 @@ def once_a_page(item):
 
 
 def inside(root, target):
+    if root is None:
+        return True
     name = urllib.parse.unquote(target)
     resolved = os.path.normpath(os.path.join(root, name))
     return resolved == root or resolved.startswith(root + os.sep)
@@ -460,7 +462,8 @@ def measure_book(path, root):
             # Judged from the entry page's folder (the page that held the
             # link is not known any more): a page in a subfolder that
             # links "../x.html" counts as outside.
-            if target.startswith("/") or not inside(root, target):
+            if (target.startswith("/") and root is not None) or \
+                    not inside(root, target):
                 outside_links[target] += 1
             else:
                 file_links[target] += 1
@@ -547,7 +550,9 @@ def survey(converter, manual, out_dir):
     row.update(status=status, message=message, seconds=round(seconds, 2),
                missing=missing_pages(message) if status == 0 else None)
     if status == 0 and os.path.isfile(output):
-        root = os.path.dirname(os.path.normpath(os.path.abspath(entry)))
+        # A CHM's links are paths inside the CHM: every one is "in".
+        root = None if entry.lower().endswith(".chm") else \
+            os.path.dirname(os.path.normpath(os.path.abspath(entry)))
         row.update(measure_book(output, root))
     return row
 
