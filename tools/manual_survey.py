@@ -24,7 +24,10 @@ What is measured, per manual:
            (nav) of them serve navigation only, by their exact names: search
            and 404 pages, generated indexes (genindex, py-modindex), mdBook's
            print.html, and source views (_sources/, _modules/, src/).
-  lost     found - nav - joined.
+  lost     found - nav - joined; then the number of those pages (not nav)
+           whose text the book lacks: the start of the longest text of a
+           block without child blocks that no other page has, looked for
+           in the book's text.
   joined   the documents of the book: the <section> elements the writer
            puts around each joined page.
   missing  the count in the success message's second line, when it has one.
@@ -235,6 +238,7 @@ class BlockTexts(html.parser.HTMLParser):
         super().__init__(convert_charrefs=True)
         self.stack = []  # open elements: (tag, Block or None)
         self.texts = []
+        self.leaf_texts = []  # of blocks without child blocks
         self.headings = []
         self.ids = []
         self.hrefs = []
@@ -257,6 +261,8 @@ class BlockTexts(html.parser.HTMLParser):
                     self.headings.append(text)
             elif len(text) >= MIN_TEXT and text != block.child_text:
                 self.texts.append(text)
+                if not block.children:
+                    self.leaf_texts.append(text)
             parent = self._innermost_block()
             if parent is not None:
                 parent.parts.append(" " + "".join(block.parts) + " ")
@@ -365,6 +371,71 @@ def parse_part(text):
         pass
     parser.finish()
     return parser
+
+
+CHARSET = re.compile(rb"""charset\s*=\s*["']?([A-Za-z0-9_.:-]+)""", re.I)
+FINGERPRINT_LENGTH = 60
+
+
+def page_text(data):
+    """A page's bytes as text: UTF-8, else the charset it declares."""
+    try:
+        return data.decode("utf-8")
+    except UnicodeDecodeError:
+        pass
+    declared = CHARSET.search(data[:4096])
+    try:
+        return data.decode(declared.group(1).decode("ascii") if declared else "cp1252",
+                           "replace")
+    except LookupError:
+        return data.decode("cp1252", "replace")
+
+
+def leaf_texts(path):
+    with open(path, "rb") as f:
+        return parse_part(page_text(f.read())).leaf_texts
+
+
+def fingerprints(paths):
+    """For each page, the start of its longest text of a block without
+    child blocks that no other page has (a class page repeats the first
+    sentence of each method's page): a text that the page's section in the
+    book holds too, whatever was removed around it.  None for a page
+    without such a text."""
+    texts = [set(t for t in leaf_texts(path) if len(t) >= 20) for path in paths]
+    pages_of = Counter()
+    for page_texts in texts:
+        pages_of.update(page_texts)
+    marks = []
+    for page_texts in texts:
+        own = [t for t in page_texts if pages_of[t] == 1]
+        marks.append(max(own, key=len)[:FINGERPRINT_LENGTH] if own else None)
+    return marks
+
+
+MARKUP = re.compile(r"<!--.*?-->|<(script|style)\b.*?</\1\s*>|<[^>]*>", re.S | re.I)
+
+
+def plain_text(book):
+    """The book's text with its markup taken out, white space collapsed."""
+    return collapse(html.unescape(MARKUP.sub("", book.decode("utf-8", "replace"))))
+
+
+def pages_not_in_book(root, pages, book_path):
+    """The pages (not navigation) whose fingerprint the book lacks, and the
+    number of pages that have none to look for."""
+    with open(book_path, "rb") as f:
+        text = plain_text(f.read())
+    absent = []
+    unknown = 0
+    pages = [page for page in pages if not is_navigation(page)]
+    marks = fingerprints([os.path.join(root, page) for page in pages])
+    for page, mark in zip(pages, marks):
+        if mark is None:
+            unknown += 1
+        elif mark not in text:
+            absent.append(page)
+    return absent, unknown
 
 
 def split_sections(book):
@@ -554,6 +625,10 @@ def survey(converter, manual, out_dir):
         root = None if entry.lower().endswith(".chm") else \
             os.path.dirname(os.path.normpath(os.path.abspath(entry)))
         row.update(measure_book(output, root))
+        if root is not None:
+            absent, unknown = pages_not_in_book(root, pages, output)
+            row["pages_not_in_book"] = absent
+            row["pages_without_fingerprint"] = unknown
     return row
 
 
@@ -571,7 +646,7 @@ def top_example(count, examples):
 
 
 def markdown(rows):
-    lines = ["| manual | maker | found (nav) | joined | lost | missing | "
+    lines = ["| manual | maker | found (nav) | joined | lost / text absent | missing | "
              "furniture (once a page) | repeated texts (many a page) | "
              "broken: in + out + #id | time s | status |",
              "|---|---|---:|---:|---:|---:|---|---|---:|---:|---|"]
@@ -583,6 +658,8 @@ def markdown(rows):
             "%d (%d)" % (found, navigation) if navigation else "%d" % found)
         lost = "-" if found is None or joined is None else \
             max(0, found - navigation - joined)
+        if "pages_not_in_book" in row:
+            lost = "%s / %d" % (lost, len(row["pages_not_in_book"]))
         if joined is not None:
             furniture_cell = top_example(row["furniture_texts"], row["furniture"])
             repeated_cell = top_example(row["repeated_texts"], row["repeated"])
