@@ -301,7 +301,7 @@ class BlockTexts(html.parser.HTMLParser):
             if open_tag in ("ul", "ol", "dl", "table", "div", "select"):
                 return
 
-    def handle_starttag(self, tag, attrs):
+    def _note_attributes(self, tag, attrs):
         for name, value in attrs:
             if value is None:
                 continue
@@ -309,6 +309,9 @@ class BlockTexts(html.parser.HTMLParser):
                 self.ids.append(value)
             elif name == "href" and tag in ("a", "area", "link"):
                 self.hrefs.append(value)
+
+    def handle_starttag(self, tag, attrs):
+        self._note_attributes(tag, attrs)
         if tag in VOID:
             if tag == "hr":
                 self._start_child()
@@ -327,13 +330,7 @@ class BlockTexts(html.parser.HTMLParser):
             self.stack.append((tag, None))
 
     def handle_startendtag(self, tag, attrs):
-        for name, value in attrs:
-            if value is None:
-                continue
-            if name == "id" or (name == "name" and tag == "a"):
-                self.ids.append(value)
-            elif name == "href" and tag in ("a", "area", "link"):
-                self.hrefs.append(value)
+        self._note_attributes(tag, attrs)
 
     def handle_endtag(self, tag):
         for position in range(len(self.stack) - 1, -1, -1):
