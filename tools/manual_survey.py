@@ -26,8 +26,8 @@ What is measured, per manual:
            print.html, and source views (_sources/, _modules/, src/).
   lost     found - nav - joined; then the number of those pages (not nav)
            whose text the book lacks: the start of the longest text of a
-           block without child blocks that no other page has, looked for
-           in the book's text.
+           block without child blocks, under a third link text, that no other
+           page has, looked for in the book's text.
   joined   the documents of the book: the <section> elements the writer
            puts around each joined page.
   missing  the count in the success message's second line, when it has one.
@@ -220,7 +220,8 @@ def chm_pages(chm):
 # ---------------------------------------------------------------- the book
 
 class Block:
-    __slots__ = ("tag", "parts", "heading", "child_text", "run", "children")
+    __slots__ = ("tag", "parts", "heading", "child_text", "run", "children",
+                 "link_chars")
 
     def __init__(self, tag, heading=False):
         self.tag = tag
@@ -229,6 +230,7 @@ class Block:
         self.child_text = None  # the text of its last child block with text
         self.run = []  # its own text since its last child block or rule
         self.children = False
+        self.link_chars = 0  # how much of its text is the text of links
 
 
 class BlockTexts(html.parser.HTMLParser):
@@ -243,12 +245,15 @@ class BlockTexts(html.parser.HTMLParser):
         self.ids = []
         self.hrefs = []
         self.skip = 0
+        self.links = 0  # a elements open
 
     def _close(self, position):
         while len(self.stack) > position:
             tag, block = self.stack.pop()
             if tag in SKIPPED_TEXT:
                 self.skip = max(0, self.skip - 1)
+            elif tag == "a":
+                self.links = max(0, self.links - 1)
             if block is None:
                 continue
             if block.children:
@@ -261,11 +266,13 @@ class BlockTexts(html.parser.HTMLParser):
                     self.headings.append(text)
             elif len(text) >= MIN_TEXT and text != block.child_text:
                 self.texts.append(text)
-                if not block.children:
+                raw = sum(len(part) for part in block.parts)
+                if not block.children and 3 * block.link_chars < raw:
                     self.leaf_texts.append(text)
             parent = self._innermost_block()
             if parent is not None:
                 parent.parts.append(" " + "".join(block.parts) + " ")
+                parent.link_chars += block.link_chars
                 if text:
                     parent.child_text = text if parent.child_text is None else ""
 
@@ -319,6 +326,8 @@ class BlockTexts(html.parser.HTMLParser):
         self._close_implied(tag)
         if tag in TEXT_BLOCKS or tag in HEADINGS:
             self._start_child()
+        if tag == "a":
+            self.links += 1
         if tag in SKIPPED_TEXT:
             self.skip += 1
             self.stack.append((tag, None))
@@ -351,6 +360,8 @@ class BlockTexts(html.parser.HTMLParser):
         if block is not None:
             block.parts.append(data)
             block.run.append(data)
+            if self.links:
+                block.link_chars += len(data)
 
     def finish(self):
         try:
@@ -395,7 +406,8 @@ def leaf_texts(path):
 
 def fingerprints(paths):
     """For each page, the start of its longest text of a block without
-    child blocks that no other page has (a class page repeats the first
+    child blocks (less than a third of it the text of links: a navigation bar is
+    rightly left out of the book) that no other page has (a class page repeats the first
     sentence of each method's page): a text that the page's section in the
     book holds too, whatever was removed around it.  None for a page
     without such a text."""
