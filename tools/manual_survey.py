@@ -406,11 +406,11 @@ def leaf_texts(path):
 
 def fingerprints(paths):
     """For each page, the start of its longest text of a block without
-    child blocks (less than a third of it the text of links: a navigation bar is
-    rightly left out of the book) that no other page has (a class page repeats the first
-    sentence of each method's page): a text that the page's section in the
-    book holds too, whatever was removed around it.  None for a page
-    without such a text."""
+    child blocks, less than a third of it link text (a navigation bar is
+    rightly left out of the book), that no other page has (a class page
+    repeats the first sentence of each method's page): a text that the
+    page's section in the book holds too, whatever was removed around it.
+    None for a page without such a text."""
     texts = [set(t for t in leaf_texts(path) if len(t) >= 20) for path in paths]
     pages_of = Counter()
     for page_texts in texts:
