@@ -187,7 +187,32 @@ TEST(RepeatedNavigationTest, RepeatedTextIsFurnitureWithOrWithoutLinks) {
   for (int n = 2; n <= 4; ++n) {
     std::string number = std::to_string(n);
     EXPECT_EQ(Body("<h1>Chapter " + number + "</h1><p>Text of chapter " + number +
-                   ".</p>"),
+                   ".</p>\n\n"),
+              cut[n - 1])
+        << n;
+  }
+}
+
+// A LinuxDoc bar right inside the body: its words are links or not,
+// depending on the page; its text is the same.
+TEST(RepeatedNavigationTest, ABarsTextIsTheSameWhicheverOfItsWordsAreLinks) {
+  const int last = 4;
+  auto bar = [last](int n) {
+    std::string next = n < last ? "<A HREF=\"" + Name(n + 1) + "\">Next</A>" : "Next";
+    std::string previous = n > 1 ? "<A HREF=\"" + Name(n - 1) + "\">Previous</A>" : "Previous";
+    return "\n" + next + "\n" + previous + "\n<A HREF=\"p1.html#toc\">Contents</A>\n";
+  };
+  std::vector<TestPage> pages;
+  for (int n = 1; n <= last; ++n) {
+    pages.push_back({Name(n), "<HTML><BODY>" + bar(n) + "<HR>\n<H2>Section " +
+                                  std::to_string(n) + "</H2>\n<P>Text.\n<HR>" + bar(n) +
+                                  "</BODY></HTML>"});
+  }
+  std::vector<std::string> cut = CutPages(pages);
+  EXPECT_EQ(pages[0].html, cut[0]);
+  for (int n = 2; n <= last; ++n) {
+    EXPECT_EQ("<HTML><BODY>\n\n<HR>\n<H2>Section " + std::to_string(n) +
+                  "</H2>\n<P>Text.\n<HR>\n\n</BODY></HTML>",
               cut[n - 1])
         << n;
   }

@@ -122,16 +122,42 @@ std::optional<ByteRange> ElementBytes(const GumboElement& element) {
 std::optional<ByteRange> NodeBytes(const GumboNode& node) {
   if (IsElement(node)) return ElementBytes(node.v.element);
   if (node.type == GUMBO_NODE_TEXT || node.type == GUMBO_NODE_CDATA) {
+    // Without the white space at either end, which stays with the blocks.
     const GumboText& text = node.v.text;
-    if (text.original_text.length == 0) return std::nullopt;
-    return ByteRange(text.start_pos.offset,
-                     text.start_pos.offset + text.original_text.length);
+    std::string_view original(text.original_text.data, text.original_text.length);
+    std::size_t first = 0;
+    while (first < original.size() && IsSpace(original[first])) ++first;
+    std::size_t last = original.size();
+    while (last > first && IsSpace(original[last - 1])) --last;
+    if (first == last) return std::nullopt;
+    return ByteRange(text.start_pos.offset + first, text.start_pos.offset + last);
   }
   return std::nullopt;
 }
 
+// A hash of a text read as a stream of words, whatever elements hold them:
+// the hash of two texts one after the other is made from theirs.
+struct TextHash {
+  static constexpr std::uint64_t kBase = 1099511628211ull;
+  std::uint64_t hash = 0;
+  std::uint64_t power = 1;  // kBase to the length of the text
+
+  void Append(std::string_view text) {
+    for (char c : text) {
+      hash = hash * kBase + static_cast<unsigned char>(c) + 1;
+      power *= kBase;
+    }
+  }
+  void Append(const TextHash& text) {
+    hash = hash * text.power + text.hash;
+    power *= text.power;
+  }
+  std::uint64_t Key() const { return Mix(Mix(kFnvStart, hash), power); }
+};
+
 struct Measure {
-  std::uint64_t content = kFnvStart;  // its text and pictures
+  TextHash content;  // its text and pictures, word by word
+  std::uint64_t linked = kFnvStart;   // its text and the pages it links to
   std::uint64_t shape = kFnvStart;
   std::size_t letters = 0;
   std::size_t link_letters = 0;
@@ -143,7 +169,8 @@ struct Measure {
   bool long_text = false;
 
   void Add(const Measure& inner) {
-    content = Mix(content, inner.content);
+    content.Append(inner.content);
+    linked = Mix(linked, inner.linked);
     shape = Mix(shape, inner.shape);
     letters += inner.letters;
     link_letters += inner.link_letters;
@@ -188,6 +215,7 @@ struct RepeatedNavigation::Candidate {
   const GumboNode* node = nullptr;  // nullptr: a run of text between blocks
   std::optional<ByteRange> bytes;   // nothing: it cannot be cut
   std::uint64_t content = 0;
+  std::uint64_t linked = 0;
   std::uint64_t shape = 0;  // with its place
   std::uint64_t place = 0;
   std::size_t letters = 0;
@@ -283,7 +311,7 @@ class Measurer {
     if (IsHeading(tag)) {
       measure.heading = true;
       measure.heading_letters = measure.letters;
-      facts_->headings.emplace_back(&node, measure.content);
+      facts_->headings.emplace_back(&node, measure.content.Key());
     }
     bool top_block = depth <= 1 && measure.letters > 0 && !measure.heading;
     if (MayHoldNavigation(tag) &&
@@ -376,7 +404,8 @@ class Measurer {
     CandidateT candidate;
     candidate.node = node;
     candidate.bytes = bytes;
-    candidate.content = measure.content;
+    candidate.content = measure.content.Key();
+    candidate.linked = measure.linked;
     candidate.shape = Mix(place, measure.shape);
     candidate.place = place;
     candidate.letters = measure.letters;
@@ -394,8 +423,9 @@ class Measurer {
 
   // Takes an <a href> or <area href>: a link to another page of the manual,
   // or to another place of this one (a node of a texinfo chapter), is a way
-  // on.  Its target is not part of the content: the same bar leads to
-  // other pages from every page.  True when it is a link.
+  // on.  Its target is not part of the content (the same bar leads to other
+  // pages from every page), only of what the block links.  True when it is
+  // a link.
   bool TakeLink(const GumboNode& node, Measure* measure) {
     GumboTag tag = node.v.element.tag;
     const char* href = Attribute(node, "href");
@@ -410,6 +440,8 @@ class Measurer {
     if (target && names_.count(*target) && (*target != name_ || !fragment.empty())) {
       ++measure->book_links;
     }
+    measure->linked = Mix(measure->linked, target ? *target : std::string(href));
+    measure->linked = Mix(measure->linked, fragment);
     return true;
   }
 
@@ -425,8 +457,9 @@ class Measurer {
     if (source == nullptr) return;
     std::optional<BookReference> file = ResolveBookReference(name_, source);
     ++measure->pictures;
-    measure->content = Mix(measure->content, "\x01picture");
-    measure->content = Mix(measure->content, file ? file->name : std::string(source));
+    measure->content.Append("\x01");
+    measure->content.Append(file ? file->name : std::string(source));
+    measure->content.Append(" ");
   }
 
   void TakeText(std::string_view text, bool link, Measure* measure) {
@@ -436,7 +469,9 @@ class Measurer {
     for (char c : collapsed) letters += IsSpace(c) ? 0 : 1;
     measure->letters += letters;
     if (link) measure->link_letters += letters;
-    measure->content = Mix(measure->content, collapsed);
+    measure->content.Append(collapsed);
+    measure->content.Append(" ");
+    measure->linked = Mix(measure->linked, collapsed);
     if (link) {
       measure->shape = Mix(measure->shape, "l");
     } else {
@@ -529,14 +564,16 @@ bool RepeatedNavigation::MeasurePage(std::string_view html, const std::string& n
 void RepeatedNavigation::Learn(std::string_view html, const std::string& name) {
   PageFacts page;
   if (!MeasurePage(html, name, &page)) return;
-  std::unordered_set<std::uint64_t> contents, shapes, list_places, headings;
+  std::unordered_set<std::uint64_t> contents, linked, shapes, list_places, headings;
   std::unordered_map<std::uint64_t, std::uint32_t> bars_at;
   for (const Candidate& candidate : page.candidates) {
     if (candidate.HasOwnText() && contents.insert(candidate.content).second) {
       ++contents_[candidate.content];
     }
-    if (candidate.LooksNavigational()) {
-      place_of_content_.try_emplace(candidate.content, candidate.place);
+    if (candidate.node != nullptr && candidate.LooksNavigational() &&
+        linked.insert(candidate.linked).second) {
+      ++linked_[candidate.linked];
+      place_of_linked_.try_emplace(candidate.linked, candidate.place);
     }
     // Only the shapes of bars count: prose is alike from page to page too.
     if (candidate.book_links > 0 && !candidate.long_text &&
@@ -562,8 +599,8 @@ void RepeatedNavigation::Learn(std::string_view html, const std::string& name) {
 
 void RepeatedNavigation::FindNavigationPlaces() {
   navigation_places_.clear();
-  for (const auto& [content, place] : place_of_content_) {
-    if (Seen(contents_, content)) navigation_places_.insert(place);
+  for (const auto& [linked, place] : place_of_linked_) {
+    if (Seen(linked_, linked)) navigation_places_.insert(place);
   }
   for (const auto& [shape, count] : shapes_) {
     if (count >= Often()) navigation_places_.insert(place_of_shape_[shape]);
@@ -574,14 +611,18 @@ void RepeatedNavigation::FindNavigationPlaces() {
   places_found_ = true;
 }
 
-bool RepeatedNavigation::IsFurniture(const Candidate& candidate) const {
-  return candidate.HasOwnText() && !candidate.box_title &&
-         Seen(contents_, candidate.content);
+bool RepeatedNavigation::IsRepeated(const Candidate& candidate) const {
+  if (candidate.HasOwnText() && !candidate.box_title &&
+      Seen(contents_, candidate.content)) {
+    return true;
+  }
+  return candidate.node != nullptr && candidate.LooksNavigational() &&
+         Seen(linked_, candidate.linked);
 }
 
 bool RepeatedNavigation::IsNavigation(const Candidate& candidate,
                                       const PageFacts& page) const {
-  if (IsFurniture(candidate)) return true;
+  if (IsRepeated(candidate)) return true;
   // A run of text is judged by its text alone: inside a block, its shape and
   // place are the block's.
   if (candidate.node == nullptr || candidate.book_links == 0 ||
@@ -604,7 +645,7 @@ void RepeatedNavigation::FindMainHeading(const GumboNode& body, PageFacts* page)
   auto furniture = [this, page](const GumboNode* node) {
     auto found = page->numbers.find(node);
     return found != page->numbers.end() &&
-           IsFurniture(page->candidates[found->second]);
+           IsRepeated(page->candidates[found->second]);
   };
   // The first of the highest rank outside furniture.
   const GumboNode* headings[6] = {};

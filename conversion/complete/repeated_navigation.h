@@ -7,10 +7,12 @@
 // The blocks of a page's body are compared: the elements that may hold a
 // block (div, p, ul, table, nav, footer, ...) and the runs of text and
 // inline elements that stand between blocks (a bar of links right inside
-// the body).  Of each, four things:
+// the body).  Of each, these things:
 //
 // - its text (white space collapsed) with the pictures it shows, not its
 //   markup: the same bar leads to other pages from every page;
+// - for a block that links to a page of the book, holds a text box or
+//   stands right inside the body, its text with the pages it links to;
 // - its place and shape: the tags and classes on the way from the body
 //   down to it, and the tags, classes and short texts inside it (link texts
 //   and longer texts counted, not compared), so that a "Next: ... Up: ..."
@@ -26,6 +28,9 @@
 // of text ("Note", "Footnotes") before more of it.  A repeated heading
 // right before a block that is cut goes with it ("Navigation" above a
 // sidebar's list).
+//
+// So is such a block whose text and links stand on half the pages; the
+// places where they stand are places of navigation.
 //
 // Navigation besides, if it is an element (a run of text is judged by its
 // text alone), links to another page of the book (or to another place of
@@ -106,23 +111,25 @@ class RepeatedNavigation {
                    PageFacts* page) const;
   void FindNavigationPlaces();
   void FindMainHeading(const GumboInternalNode& body, PageFacts* page) const;
-  bool IsFurniture(const Candidate& candidate) const;
+  bool IsRepeated(const Candidate& candidate) const;
   bool IsNavigation(const Candidate& candidate, const PageFacts& page) const;
 
   std::unordered_set<std::string> names_;
   std::string first_page_;
   std::size_t page_count_ = 0;
   std::size_t many_links_ = 0;  // links that make a list of many pages
-  // On how many pages each text, place and shape, place of a list of many
-  // pages, and heading was seen.
+  // On how many pages each text, text with the pages it links (of
+  // navigation), place and shape, place of a list of many pages, and
+  // heading was seen.
   std::unordered_map<std::uint64_t, std::uint32_t> contents_;
+  std::unordered_map<std::uint64_t, std::uint32_t> linked_;
   std::unordered_map<std::uint64_t, std::uint32_t> shapes_;
   std::unordered_map<std::uint64_t, std::uint32_t> list_places_;
   std::unordered_map<std::uint64_t, std::uint32_t> headings_;
   // On how many pages most elements at each place were bars of links.
   std::unordered_map<std::uint64_t, std::uint32_t> bar_places_;
-  // The place of each text of navigation, and of each shape.
-  std::unordered_map<std::uint64_t, std::uint64_t> place_of_content_;
+  // The place of each text with its links, and of each shape.
+  std::unordered_map<std::uint64_t, std::uint64_t> place_of_linked_;
   std::unordered_map<std::uint64_t, std::uint64_t> place_of_shape_;
   std::unordered_set<std::uint64_t> navigation_places_;
   bool places_found_ = false;
