@@ -218,6 +218,38 @@ TEST(RepeatedNavigationTest, ABarsTextIsTheSameWhicheverOfItsWordsAreLinks) {
   }
 }
 
+// A table of methods that holds most of a page's text.
+std::string Table(const std::string& number) {
+  return "<table><tr><td>Load" + number + "</td><td>Loads the configuration of class " +
+         number + " from the file that it names, and reads every section and every "
+         "key of it, so that the values can be asked for by their names.</td></tr>"
+         "</table>";
+}
+
+// An NDoc page: a "See Also" bar (and its heading) goes; the paragraph
+// that opens the page, in the same place and with a link too, is prose.
+TEST(RepeatedNavigationTest, AParagraphBesideABarInItsPlaceStays) {
+  auto page = [](int n) {
+    std::string number = std::to_string(n);
+    std::string other = Name(n % 4 + 1);
+    return Body("<h1>Class" + number + " Methods</h1><div id=\"nstext\"><p>The methods of "
+                "the <b>Class" + number + "</b> class are listed below. For a complete "
+                "list, see the <a href=\"" + other + "\">Class" + number + " Members</a> "
+                "topic.</p>" + Table(number) + "<h4>See Also</h4><p><a href=\"" + other +
+                "\">Class" + number +
+                " Class</a> | <a href=\"p1.html\">Namespace</a></p></div>");
+  };
+  std::vector<TestPage> pages;
+  for (int n = 1; n <= 4; ++n) pages.push_back({Name(n), page(n)});
+  std::vector<std::string> cut = CutPages(pages);
+  EXPECT_EQ(pages[0].html, cut[0]);
+  EXPECT_EQ(Body("<h1>Class3 Methods</h1><div id=\"nstext\"><p>The methods of the "
+                 "<b>Class3</b> class are listed below. For a complete list, see the "
+                 "<a href=\"p4.html\">Class3 Members</a> topic.</p>" + Table("3") +
+                 "</div>"),
+            cut[2]);
+}
+
 // Text that stands on fewer than half the pages stays.
 TEST(RepeatedNavigationTest, TextOnFewerThanHalfThePagesStays) {
   std::vector<TestPage> pages;

@@ -227,6 +227,7 @@ struct RepeatedNavigation::Candidate {
   bool long_text = false;  // a text outside its links is longer than kShortText
   bool text_box = false;
   bool top_block = false;  // right inside the body, text without a heading
+  bool paragraph = false;  // a <p>
   // The title of a box of text ("Note"), which is content like a heading.
   bool box_title = false;
   std::uint32_t elements_at_place = 0;  // on its page
@@ -234,10 +235,11 @@ struct RepeatedNavigation::Candidate {
   bool LittleText() const { return letters - link_letters <= kMostShapeText; }
   // Looks like a bar: ways on (at least `ways`), no heading, and outside
   // its links short texts only ("Next:", "|"), or little text in a place it
-  // shares with one element at most (a header's titles).
+  // shares with one element at most (a header's titles, never a paragraph's
+  // sentence).
   bool BarLike(std::size_t ways) const {
     return book_links >= ways && !heading &&
-           (!long_text || (LittleText() && elements_at_place <= 2));
+           (!long_text || (LittleText() && elements_at_place <= 2 && !paragraph));
   }
   // Has text outside headings, pictures or a text box: what makes furniture.
   bool HasOwnText() const {
@@ -417,6 +419,7 @@ class Measurer {
     candidate.long_text = measure.long_text;
     candidate.text_box = measure.text_box;
     candidate.top_block = top_block;
+    candidate.paragraph = node != nullptr && node->v.element.tag == GUMBO_TAG_P;
     if (node != nullptr) facts_->numbers.emplace(node, facts_->candidates.size());
     facts_->candidates.push_back(candidate);
   }

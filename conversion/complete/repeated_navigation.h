@@ -41,7 +41,7 @@
 // - one whose texts outside its links are all short and whose place and
 //   shape repeat that often;
 // - one that looks like a bar (no heading, short texts outside its links
-//   or little text in a place of its own) or holds mostly link text, in a
+//   or little text in a place of its own, not a paragraph's) or holds mostly link text, in a
 //   place where navigation was found so, or where bars (of two links or
 //   more) are most of the elements on at least half the pages.
 //
