@@ -182,6 +182,67 @@ TEST(ChmTest, MissingPagesAreCountedOnTheSuccessMessagesSecondLine) {
   EXPECT_EQ("1 page was missing", MissingPagesReason(1));
 }
 
+// Keeps the pages the conversion names as missing.
+class MissingPagesReporter : public RecordingReporter {
+ public:
+  void MissingPages(const std::vector<MissingPage>& pages) override {
+    missing = pages;
+  }
+  std::vector<MissingPage> missing;
+};
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + part.size())) {
+    ++count;
+  }
+  return count;
+}
+
+// An NDoc-like CHM: every page repeats its header and its footer ("Send
+// comments", a copyright), and links to the others through the help
+// viewer's schemes.
+TEST(ChmTest, RepeatedHeaderAndFooterStandOnceAndMsItsLinksLeadInside) {
+  auto page = [](const std::string& title, const std::string& text) {
+    return "<html><body><div id=\"banner\"><div id=\"header\">Nini API Reference"
+           "</div><h1>" + title + "</h1></div><div id=\"nstext\">" + text +
+           "<hr><div id=\"footer\"><p><a href=\"mailto:docs@example.org\">Send "
+           "comments on this topic.</a></p><p>&copy; 2006 Nini</p></div></div>"
+           "</body></html>";
+  };
+  TempDir dir;
+  ChmProject project;
+  project.options = "Title=Footer\n";
+  project.contents = Hhc(HhcList(HhcEntry("A", "a.htm") + HhcEntry("B", "sub/b.htm") +
+                                 HhcEntry("C", "c.htm") + HhcEntry("Gone", "gone.htm")));
+  project.files = {
+      {"a.htm", page("Class A", "<p>About A; see <a href=\"ms-its:Footer.chm::/sub/b.htm#m\""
+                                ">B</a> and <a href='MS-ITS:other.chm::/c.htm'>other</a>.</p>")},
+      {"c.htm", page("Class C", "<p>About C.</p>")},
+      {"sub/b.htm", page("Class B", "<p id=\"m\">About B; back to <a href=\"mk:@MSITStore:"
+                                    "C:\\Help\\footer.CHM::/a.htm\">A</a>.</p>")},
+  };
+  std::string chm = CompileChm(dir, project, "Footer.chm");
+  MissingPagesReporter reporter;
+  ConversionRequest request;
+  request.input_file_name = chm;
+  ASSERT_EQ(ConversionOutcome::kSucceeded, ConvertBook(request, reporter));
+  std::string book = ReadBytes(dir / "Footer.html");
+  EXPECT_EQ(1u, Occurrences(book, "Nini API Reference")) << book;
+  EXPECT_EQ(1u, Occurrences(book, "Send comments on this topic.")) << book;
+  EXPECT_EQ(1u, Occurrences(book, "2006 Nini")) << book;
+  for (const char* title : {"<h1>Class A</h1>", "<h1>Class B</h1>", "<h1>Class C</h1>"}) {
+    EXPECT_EQ(1u, Occurrences(book, title)) << title;
+  }
+  EXPECT_NE(std::string::npos, book.find("see <a href=\"#m\">B</a>")) << book;
+  EXPECT_NE(std::string::npos, book.find("<a href='MS-ITS:other.chm::/c.htm'>other</a>"));
+  EXPECT_NE(std::string::npos, book.find("back to <a href=\"#doc-1\">A</a>")) << book;
+  ASSERT_EQ(1u, reporter.missing.size());
+  EXPECT_EQ(chm + "/gone.htm", reporter.missing[0].name);
+  EXPECT_EQ(chm + "/toc.hhc", reporter.missing[0].linked_from);
+}
+
 struct WrongChm {
   const char* what;
   std::string bytes;

@@ -167,6 +167,19 @@ INSTANTIATE_TEST_SUITE_P(
                        std::string("\xFF\xFE<\0?\0x\0m\0l\0 \0e\0n\0c\0o\0d\0i\0n\0g"
                                    "\0=\0'\0U\0T\0F\0-\0\x31\0\x36\0'\0?\0>\0", 52),
                        TextKind::kMarkup, "<?xml encoding='UTF-8'?>"},
+        // UTF-8 under a label that its bytes do not fit is read as UTF-8;
+        // bytes that fit their label keep it.
+        ConversionCase{"Big5LabelOnUtf8TextIsReadAsUtf8",
+                       "<meta charset=\"big5\"><p>\xE4\xB8\xAD\xE6\x96\x87</p>",
+                       TextKind::kMarkup,
+                       "<meta charset=\"UTF-8\"><p>\xE4\xB8\xAD\xE6\x96\x87</p>"},
+        ConversionCase{"Big5TextKeepsItsLabel",
+                       "<meta charset=\"big5\"><p>\xA4\xA4\xA4\xE5</p>",
+                       TextKind::kMarkup,
+                       "<meta charset=\"UTF-8\"><p>\xE4\xB8\xAD\xE6\x96\x87</p>"},
+        ConversionCase{"Utf8ThatFitsALatin1LabelKeepsIt",
+                       "<meta charset=\"iso-8859-1\">caf\xC3\xA9", TextKind::kMarkup,
+                       "<meta charset=\"UTF-8\">caf\xC3\x83\xC2\xA9"},
         ConversionCase{"StyleSheet", "@charset \"windows-1251\";\np:after{content:\"\xC6\"}",
                        TextKind::kStyleSheet,
                        "@charset \"UTF-8\";\np:after{content:\"\xD0\x96\"}"}),

@@ -36,9 +36,9 @@ std::string ContentsName(const ChmArchive& chm, const std::string& named) {
   return anywhere;
 }
 
-// True when the name is of a page (.htm, .html, .xhtml, .xht, .shtml, in
-// any case): a picture or a download that an entry opens is no page.
-bool NamesPage(const std::string& name) {
+}  // namespace
+
+bool IsChmPageName(const std::string& name) {
   std::size_t dot = name.rfind('.');
   if (dot == std::string::npos || name.find('/', dot) != std::string::npos) {
     return false;
@@ -48,47 +48,16 @@ bool NamesPage(const std::string& name) {
          extension == "xht" || extension == "shtml";
 }
 
+namespace {
+
 std::string LastComponent(const std::string& path) {
   std::size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// What an entry's Local names inside this CHM, as a reference from the
-// root ('/'-led) or from the .hhc; nothing when it opens something else.
-std::optional<BookReference> PageOfLocal(std::string local,
-                                         const std::string& contents_name,
-                                         const std::string& chm_file_name) {
-  for (char& c : local) c = c == '\\' ? '/' : c;
-  std::size_t colons = local.find("::");
-  std::string base = contents_name;
-  if (colons != std::string::npos) {
-    std::string file = local.substr(0, colons);
-    std::string lower = AsciiLowered(file);
-    for (const char* scheme : {"ms-its:", "mk:@msitstore:", "its:"}) {
-      std::string prefix = scheme;
-      if (lower.compare(0, prefix.size(), prefix) == 0) {
-        file.erase(0, prefix.size());
-        break;
-      }
-    }
-    if (AsciiLowered(LastComponent(file)) !=
-        AsciiLowered(LastComponent(chm_file_name))) {
-      return std::nullopt;
-    }
-    local.erase(0, colons + 2);
-    base.clear();
-  }
-  if (!local.empty() && local[0] == '/') {
-    local.erase(0, local.find_first_not_of('/'));
-    base.clear();
-  }
-  if (local.empty()) return std::nullopt;
-  std::optional<BookReference> page = ResolveBookReference(base, local);
-  if (!page || !NamesPage(page->name)) return std::nullopt;
-  return page;
-}
+}  // namespace
 
-std::string Escaped(const std::string& text) {
+std::string EscapedChmName(const std::string& text) {
   std::string out;
   for (char c : text) {
     if (c == '%') {
@@ -104,7 +73,37 @@ std::string Escaped(const std::string& text) {
   return out;
 }
 
-}  // namespace
+std::optional<BookReference> ChmPageOfLink(std::string link, const std::string& base,
+                                           const std::string& chm_file_name) {
+  for (char& c : link) c = c == '\\' ? '/' : c;
+  std::size_t colons = link.find("::");
+  std::string from = base;
+  if (colons != std::string::npos) {
+    std::string file = link.substr(0, colons);
+    std::string lower = AsciiLowered(file);
+    for (const char* scheme : {"ms-its:", "mk:@msitstore:", "its:"}) {
+      std::string prefix = scheme;
+      if (lower.compare(0, prefix.size(), prefix) == 0) {
+        file.erase(0, prefix.size());
+        break;
+      }
+    }
+    if (AsciiLowered(LastComponent(file)) !=
+        AsciiLowered(LastComponent(chm_file_name))) {
+      return std::nullopt;
+    }
+    link.erase(0, colons + 2);
+    from.clear();
+  }
+  if (!link.empty() && link[0] == '/') {
+    link.erase(0, link.find_first_not_of('/'));
+    from.clear();
+  }
+  if (link.empty()) return std::nullopt;
+  std::optional<BookReference> page = ResolveBookReference(from, link);
+  if (!page || !IsChmPageName(page->name)) return std::nullopt;
+  return page;
+}
 
 std::string ReadChmBook(ChmArchive& chm, const std::string& chm_file_name,
                         ChmBook* book) {
@@ -127,14 +126,16 @@ std::string ReadChmBook(ChmArchive& chm, const std::string& chm_file_name,
   for (ChmContentsEntry& entry : contents.entries) {
     ChmTocEntry toc{entry.depth, std::move(entry.name), std::string()};
     std::optional<BookReference> page =
-        PageOfLocal(entry.local, contents_name, chm_file_name);
+        ChmPageOfLink(entry.local, contents_name, chm_file_name);
     if (page && chm.Holds(page->name)) {
       const std::string& stored = *chm.StoredName(page->name);
-      toc.href = Escaped(stored);
-      if (page->has_fragment) toc.href += "#" + Escaped(page->fragment);
+      toc.href = EscapedChmName(stored);
+      if (page->has_fragment) toc.href += "#" + EscapedChmName(page->fragment);
       if (taken.insert(AsciiLowered(stored)).second) book->pages.push_back(stored);
     } else if (page && missing.insert(AsciiLowered(page->name)).second) {
       ++book->missing;
+      book->missing_pages.push_back(
+          MissingPage{chm.DisplayName(page->name), chm.DisplayName(contents_name)});
     }
     book->contents.push_back(std::move(toc));
   }

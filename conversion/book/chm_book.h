@@ -18,10 +18,13 @@
 #define LEAFWRIGHT_CONVERSION_BOOK_CHM_BOOK_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "conversion/book/book_source.h"
 #include "conversion/book/chm_archive.h"
+#include "conversion/files/report.h"
 
 namespace leafwright {
 
@@ -41,7 +44,25 @@ struct ChmBook {
   std::vector<ChmTocEntry> contents;
   std::vector<std::string> pages;  // root-relative names as stored, in order
   std::size_t missing = 0;         // pages the contents open that are missing
+  // Those pages, named as messages name the CHM's files, each linked from
+  // the contents file.
+  std::vector<MissingPage> missing_pages;
 };
+
+// What a link (an entry's Local, an href) found in the file `base` of this
+// CHM opens inside it: a reference relative to base, from the root when it
+// begins with '/' (with '\' as '/'), or an "ms-its:", "mk:@MSITStore:" or
+// "its:" link to a page of the CHM named chm_file_name ("ms-its:book.chm::/a.htm").
+// Nothing for a link to another CHM, a web page, or a file that is no page.
+std::optional<BookReference> ChmPageOfLink(std::string link, const std::string& base,
+                                           const std::string& chm_file_name);
+
+// True when the name is of a page (.htm, .html, .xhtml, .xht, .shtml, in
+// any case): a picture or a download that an entry opens is no page.
+bool IsChmPageName(const std::string& name);
+
+// A stored name as a URL names it: '%', '#' and '?' percent-escaped.
+std::string EscapedChmName(const std::string& name);
 
 // Reads the book of an open CHM.  Returns an empty text, or why the CHM is
 // no book: "the CHM has no table of contents (.hhc)", "the table of

@@ -161,6 +161,31 @@ class Utf8Check {
   unsigned char upper_ = 0xBF;
 };
 
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
+std::size_t Replacements(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(kReplacementCharacter); at != std::string_view::npos;
+       at = text.find(kReplacementCharacter, at + kReplacementCharacter.size())) {
+    ++count;
+  }
+  return count;
+}
+
+bool HasNonAscii(std::string_view bytes) {
+  return std::any_of(bytes.begin(), bytes.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// True when bytes, read in the encoding they declare, gave `converted` with
+// sequences that the encoding cannot map (more U+FFFD than the bytes hold),
+// while they are valid UTF-8 with more than ASCII: they are UTF-8 under a
+// wrong label.
+bool DeclarationFails(std::string_view bytes, std::string_view converted) {
+  return Replacements(converted) > Replacements(bytes) && HasNonAscii(bytes) &&
+         IsValidUtf8(bytes);
+}
+
 // The encoding of a whole text: the one declared, else UTF-8 when the text
 // is valid UTF-8, else undeclared.
 TextEncoding EncodingOfText(std::string_view text, TextKind kind,
@@ -243,6 +268,10 @@ std::string TextInUtf8(std::string bytes, TextKind kind,
   Utf8Converter converter(encoding.name);
   converter.Convert(bytes, &text);
   converter.Finish(&text);
+  if (DeclarationFails(bytes, text)) {
+    RewriteDeclaration(&bytes, kind);
+    return bytes;
+  }
   RewriteDeclaration(&text, kind);
   return text;
 }

@@ -21,6 +21,14 @@
 // the converter does not know count as no declaration.  A text that declares nothing is UTF-8 when it is valid
 // UTF-8 (copied byte for byte), else windows-1252.
 //
+// A text converted whole that declares an old encoding its bytes do not fit
+// (converting them in it gives sequences it cannot map, U+FFFD that the
+// bytes do not hold) while they are valid UTF-8 with more than ASCII is
+// UTF-8 under a wrong label, and is read as UTF-8: a page labelled big5
+// that a UTF-8 editor saved.  Bytes that fit their declaration keep it:
+// real big5 text is never valid UTF-8.  A text converted as it streams past
+// (Utf8Converter) is read in its declaration.
+//
 // Converting: a byte or sequence that the encoding cannot map becomes U+FFFD
 // and reading goes on after it, so nothing is dropped.  In a text converted
 // whole, the declaration's label is rewritten to "UTF-8", so that it no
@@ -77,7 +85,8 @@ TextEncoding EncodingOfText(std::string_view text, TextKind kind);
 TextEncoding EncodingOfFile(TextFile& file, TextKind kind);
 
 // The text of bytes in UTF-8, up to its first character 26: bytes itself
-// when they are UTF-8, otherwise converted, the declaration's label then
+// when they are UTF-8 (declared so, undeclared, or under a label they do not
+// fit), otherwise converted; the label of a declaration other than UTF-8 is
 // rewritten to "UTF-8".  A UTF-8 byte-order mark is kept.
 std::string TextInUtf8(std::string bytes, TextKind kind);
 

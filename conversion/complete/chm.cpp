@@ -3,8 +3,10 @@
 #include "conversion/book/book_documents.h"
 #include "conversion/book/chm_archive.h"
 #include "conversion/book/chm_book.h"
+#include "conversion/book/chm_links.h"
 #include "conversion/book/code_page_source.h"
 #include "conversion/complete/complete_book.h"
+#include "conversion/complete/repeated_navigation.h"
 
 namespace leafwright {
 namespace {
@@ -39,8 +41,11 @@ ConversionOutcome ConvertChm(TextFile& input, TextFile& output,
   BookDocuments pages(std::move(chm.pages));
   PackageFacts facts;
   facts.contents = TableOf(std::move(chm.contents));
-  CodePageSource files(archive, chm.code_page);
+  CodePageSource texts(archive, chm.code_page);
+  ChmLinkSource linked(texts, archive, book.input_file_name);
+  PagesWithoutNavigation files(linked, pages, reporter);
   WriteCompleteBook(files, pages, book, output, facts, &reporter);
+  if (!chm.missing_pages.empty()) reporter.MissingPages(chm.missing_pages);
   return ReportSuccess(output, book, reporter, MissingPagesReason(chm.missing));
 }
 
