@@ -150,6 +150,8 @@ bool RunFileDialog(REFCLSID dialog_class, FileDialogState& state) {
 struct Box {
   std::wstring instruction;
   std::wstring content;
+  // Shown when the user opens "Details" (the pages that were missing).
+  std::wstring details;
   PCWSTR icon = nullptr;
   TASKDIALOG_COMMON_BUTTON_FLAGS buttons = TDCBF_OK_BUTTON;
   int default_button = IDOK;
@@ -184,6 +186,11 @@ int Run(const std::wstring& title, const Box& box) {
   config.pszMainIcon = box.icon;
   config.pszMainInstruction = box.instruction.c_str();
   config.pszContent = box.content.empty() ? nullptr : box.content.c_str();
+  if (!box.details.empty()) {
+    config.pszExpandedInformation = box.details.c_str();
+    config.pszCollapsedControlText = L"Details";
+    config.pszExpandedControlText = L"Hide details";
+  }
   config.cButtons = static_cast<UINT>(box.custom.size());
   config.pButtons = box.custom.empty() ? nullptr : box.custom.data();
   config.nDefaultButton = box.default_button;
@@ -197,6 +204,7 @@ int Run(const std::wstring& title, const Box& box) {
   // paragraph.
   std::wstring text = box.instruction;
   if (!box.content.empty()) text += L"\n\n" + box.content;
+  if (!box.details.empty()) text += L"\n\n" + box.details;
   UINT type = box.buttons & TDCBF_YES_BUTTON ? MB_YESNO | MB_DEFBUTTON2 : MB_OK;
   if (box.icon == TD_ERROR_ICON) type |= MB_ICONERROR;
   if (box.icon == TD_WARNING_ICON) type |= MB_ICONWARNING;
@@ -262,11 +270,13 @@ void Win32FrameDialogs::ShowFatalMessage(const std::string& text,
 }
 
 void Win32FrameDialogs::ShowSuccess(const std::string& text,
-                                    const std::string& book_path) {
+                                    const std::string& book_path,
+                                    const std::string& details) {
   const auto [first, reason] = SplitLines(text);
   Box box;
   box.instruction = Utf8ToWide(first);
   box.content = Utf8ToWide(reason);
+  box.details = Utf8ToWide(details);
   box.custom = {{kOpenButton, L"&Open"},
                 {kShowInFolderButton, L"Show in &folder"}};
   const std::wstring title = Utf8ToWide(application_title_);
