@@ -53,10 +53,11 @@ TEST(OutputFileNameTest, FollowsTheChosenNameOrTheDefaultRule) {
   ConversionRequest request = RequestFor("/books/b1/cover.html");
   EXPECT_EQ(std::string("/books/b1/") + kDefaultName, OutputFileName(request));
 
-  // No title is the book's name, no author is left out.
+  // No title is the book's name, no author is left out; the spaces at the
+  // author's ends are.
   request.author = " Ann ";
   request.title = "";
-  EXPECT_EQ("/books/b1/ Ann  - b1.html", OutputFileName(request));
+  EXPECT_EQ("/books/b1/Ann - b1.html", OutputFileName(request));
   request.author = "";
   EXPECT_EQ("/books/b1/b1.html", OutputFileName(request));
   request.input_file_name = "/books/b1/My Book.Epub";

@@ -61,10 +61,10 @@ TEST(PathRulesTest, TheDefaultOutputNameTravels) {
       // A colon, and a no-break space among other spaces.
       {"", "DocBook XSL:\xC2\xA0 The Complete Guide",
        "DocBook XSL- The Complete Guide.html"},
-      {"", "  Two\t\tspaced\r\nlines\xE2\x80\x83\xE3\x80\x80end ",
+      {"", "  Two\t\tspaced\r\nlines\xE2\x80\x83\xE3\x80\x80" "end ",
        "Two spaced lines end.html"},
       // Typographic quotes and dashes at the ends go; inner ones stay.
-      {"\xE2\x80\x9CAnn\xE2\x80\x9D",
+      {"\xE2\x80\x9C" "Ann\xE2\x80\x9D",
        "\xC2\xAB Le \xE2\x80\x98petit\xE2\x80\x99 prince \xC2\xBB",
        "Ann - Le \xE2\x80\x98petit\xE2\x80\x99 prince.html"},
       {"-- Ann --", "'Title' \xE2\x80\x93", "Ann - Title.html"},

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <new>
@@ -549,11 +550,14 @@ TEST_F(FrameModelTest, ProgressPassesTheLatestFigures) {
 // number only.
 TEST_F(FrameModelTest, PagesFoundShowBeforeTheFigures) {
   Select("/books/manual/index.html");
+  // What the window shows while each message is open.
   std::vector<std::string> shown_with_message;
-  dialogs.while_shown = [&] {
+  std::function<void()> note_shown = [&] {
     shown_with_message.push_back(view.progress.back().text + " | " +
                                  view.caption);
+    dialogs.while_shown = note_shown;
   };
+  dialogs.while_shown = note_shown;
   model->SetConverter([](const ConversionRequest&, Reporter& conversion) {
     for (std::size_t found = 1; found <= 12400; ++found) {
       conversion.PagesFound(found);
