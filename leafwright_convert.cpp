@@ -2,43 +2,36 @@
 //
 //   leafwright-convert [-a AUTHOR] [-t TITLE] [-o OUTPUT] [--complete] INPUT
 //
-// INPUT is the book's first file ("...cover.html", a ".opf" package or an
-// ".epub"); it is made absolute, as the window's open dialog would give it.
-// Without -a or -t the book's own creator or title is used where it names
-// one, as the window fills its boxes when a book is selected; no author
-// leaves the author out, no title is the book's name.  -o names the output as
-// the save dialog would, and replaces a file of that name as cp does;
-// --complete asks for the complete book, as the save dialog's "Web page,
-// complete" filter does (an EPUB always gives it).  The success message goes
-// to standard output, every other message to standard error (its reason, if
-// any, on a second line).  While the book is joined, a one-line progress is
-// shown on standard error when that is a terminal.  Exit status: 0 success,
-// 1 wrong format, 2 a fatal stop or a file failure, 64 bad usage.
+// INPUT is the first file of one book of any kind ("...cover.html", a
+// ".opf" package, an ".epub", an HTML manual's page, a ".chm"); it is made
+// absolute, as the window's open dialog would give it.  A folder, or more
+// than one INPUT, is said plainly (with the book a folder may hold) and is
+// bad usage.  Without -a or -t the book's own creator or title is used where
+// it names one, as the window fills its boxes when a book is selected; no
+// author leaves the author out, no title is the book's name.  -o names the
+// output as the save dialog would, and replaces a file of that name as cp
+// does; --complete asks for the complete book, as the save dialog's "Web
+// page, complete" filter does (an EPUB always gives it).  What the program
+// says, and its exit status, are conversion/command_line.h's.
 
 #include <getopt.h>
 
 #include <string>
 #include <vector>
 
-#include "conversion/book/book_metadata.h"
-#include "conversion/driver.h"
+#include "conversion/command_line.h"
 #include "conversion/files/console.h"
 #include "conversion/files/file_system.h"
 #include "conversion/files/interrupt_cleanup.h"
 #include "conversion/files/path_rules.h"
-#include "conversion/files/report.h"
 #include "conversion/files/temporary_output.h"
-#include "conversion/files/text_file.h"
 
 namespace {
 
 using leafwright::ConsoleStream;
+using leafwright::kExitSuccess;
+using leafwright::kExitUsage;
 using leafwright::WriteToConsole;
-
-constexpr int kExitSuccess = 0;
-constexpr int kExitWrongFormat = 1;
-constexpr int kExitFailure = 2;
-constexpr int kExitUsage = 64;
 
 const char kUsage[] =
     "usage: leafwright-convert [-a AUTHOR] [-t TITLE] [-o OUTPUT] [--complete] "
@@ -49,17 +42,27 @@ const char kHelp[] =
     "\n"
     "  INPUT               the book's first file: a page chain's "
     "\"...cover.html\",\n"
-    "                      an OEB/OPF package \"*.opf\" or an EPUB "
-    "\"*.epub\"\n"
+    "                      an OEB/OPF package \"*.opf\", an EPUB "
+    "\"*.epub\", an HTML\n"
+    "                      manual's page \"*.html\", \"*.htm\", "
+    "\"*.xhtml\" or \"*.xht\",\n"
+    "                      or a CHM \"*.chm\"; one book at a time\n"
     "  -a, --author AUTHOR the author (default: the book's creator, else "
     "none)\n"
     "  -t, --title TITLE   the title (default: the book's title, else the "
     "book's\n"
     "                      name: the .epub's name or the book's folder's)\n"
-    "  -o, --output OUTPUT the joined book's file name (default: in the "
-    "book's\n"
-    "                      folder, \"AUTHOR - TITLE.html\", or "
-    "\"TITLE.html\")\n"
+    "  -o, --output OUTPUT the joined book's file name, used as given "
+    "(default: in\n"
+    "                      the book's folder, \"AUTHOR - TITLE.html\", or "
+    "\"TITLE.html\",\n"
+    "                      a name that any system can hold: < > : \" / \\ | ? "
+    "* and\n"
+    "                      control characters become '-', white space one "
+    "space,\n"
+    "                      and quotes, dashes and spaces at the ends of the "
+    "author\n"
+    "                      and the title are dropped)\n"
     "      --complete      the complete book: one file whose pictures, "
     "styles and\n"
     "                      links work wherever it is saved (always for an "
@@ -69,53 +72,6 @@ const char kHelp[] =
     "\n"
     "Exit status: 0 joined, 1 wrong format, 2 fatal or file failure, 64 bad "
     "usage.\n";
-
-// Prints the success message to standard output and every other message to
-// standard error, a message with a reason as two lines.  On a terminal,
-// standard error also shows a progress line, rewritten in place and cleared
-// before any message.
-class StreamReporter : public leafwright::Reporter {
- public:
-  explicit StreamReporter(bool show_progress) : show_progress_(show_progress) {}
-  ~StreamReporter() override { ClearProgress(); }
-
-  void ReportSuccess(const std::string& output_file_name,
-                     const std::string& reason) override {
-    ClearProgress();
-    WriteToConsole(ConsoleStream::kOutput,
-                   leafwright::WithReason(
-                       leafwright::SuccessMessage(output_file_name), reason) +
-                       "\n");
-  }
-  void ReportMessage(const std::string& text) override {
-    ClearProgress();
-    WriteToConsole(ConsoleStream::kError, text + "\n");
-  }
-  void FatalStop(const std::string& text) override {
-    ClearProgress();
-    WriteToConsole(ConsoleStream::kError, text + "\n");
-  }
-  void Progress(std::size_t done, std::size_t total,
-                std::uint64_t bytes) override {
-    if (!show_progress_) return;
-    std::string line = std::to_string(done);
-    line += total > 0 ? " of " + std::to_string(total) + " documents"
-                      : (done == 1 ? " page" : " pages");
-    line += ", " + std::to_string(bytes / 1024) + " KB written";
-    WriteToConsole(ConsoleStream::kError, "\r" + line + "\x1b[K");
-    progress_shown_ = true;
-  }
-
- private:
-  void ClearProgress() {
-    if (!progress_shown_) return;
-    WriteToConsole(ConsoleStream::kError, "\r\x1b[K");
-    progress_shown_ = false;
-  }
-
-  bool show_progress_;
-  bool progress_shown_ = false;
-};
 
 std::string MakeAbsolute(const std::string& path) {
   if (leafwright::IsAbsolutePath(path)) return path;
@@ -129,21 +85,18 @@ std::string MakeAbsolute(const std::string& path) {
   return folder + path;
 }
 
-int ExitStatusOf(leafwright::ConversionOutcome outcome) {
-  switch (outcome) {
-    case leafwright::ConversionOutcome::kSucceeded: return kExitSuccess;
-    case leafwright::ConversionOutcome::kWrongFormat: return kExitWrongFormat;
-    case leafwright::ConversionOutcome::kNoInput: return kExitUsage;
-    case leafwright::ConversionOutcome::kFatalStop:
-    case leafwright::ConversionOutcome::kCancelled:
-    case leafwright::ConversionOutcome::kOutputNameTaken: break;
+// Says what was wrong, when there is something to say, then the usage.
+int UsageError(const std::string& what = std::string()) {
+  if (!what.empty()) {
+    WriteToConsole(ConsoleStream::kError, "leafwright-convert: " + what + "\n");
   }
-  return kExitFailure;
-}
-
-int UsageError() {
   WriteToConsole(ConsoleStream::kError, std::string(kUsage) + "\n");
   return kExitUsage;
+}
+
+bool IsFolder(const std::string& path) {
+  leafwright::FileInfo info;
+  return leafwright::Files().Inspect(path, &info).ok() && info.folder;
 }
 
 }  // namespace
@@ -163,9 +116,8 @@ int leafwright::ProgramMain(std::vector<std::string> arguments) {
   // The tests' build: behaves as on a file system without unnamed files.
   leafwright::SetNamedTemporariesOnly(true);
 #endif
-  leafwright::ConversionRequest request;
-  bool author_given = false;
-  bool title_given = false;
+  leafwright::CommandLineRequest command;
+  leafwright::ConversionRequest& request = command.conversion;
 
   enum { kVersionOption = 1000, kCompleteOption };
   const option options[] = {
@@ -184,11 +136,11 @@ int leafwright::ProgramMain(std::vector<std::string> arguments) {
     switch (option_char) {
       case 'a':
         request.author = optarg;
-        author_given = true;
+        command.author_given = true;
         break;
       case 't':
         request.title = optarg;
-        title_given = true;
+        command.title_given = true;
         break;
       case 'o':
         request.output_name_chosen = true;
@@ -206,27 +158,25 @@ int leafwright::ProgramMain(std::vector<std::string> arguments) {
                        "leafwright-convert " LEAFWRIGHT_VERSION "\n");
         return kExitSuccess;
       default:
-        WriteToConsole(ConsoleStream::kError,
-                       "leafwright-convert: unknown option or missing value: " +
-                           std::string(argv[optind - 1]) + "\n");
-        return UsageError();
+        return UsageError("unknown option or missing value: " +
+                          std::string(argv[optind - 1]));
     }
+  }
+  if (argc - optind > 1) {
+    std::string inputs;
+    for (int i = optind; i < argc; ++i) {
+      inputs += std::string(inputs.empty() ? "" : ", ") + argv[i];
+    }
+    return UsageError("one book at a time: " + std::to_string(argc - optind) +
+                      " inputs were given (" + inputs + ")");
   }
   if (argc - optind != 1 || argv[optind][0] == '\0') return UsageError();
   request.input_file_name = MakeAbsolute(argv[optind]);
-  if (!author_given || !title_given) {
-    const leafwright::BookMetadata book =
-        leafwright::ReadBookMetadata(request.input_file_name);
-    if (!author_given) request.author = book.creator;
-    if (!title_given) request.title = book.title;
+  if (IsFolder(request.input_file_name)) {
+    return UsageError(leafwright::FolderInputText(request.input_file_name));
   }
 
-  StreamReporter reporter(leafwright::StandardErrorIsTerminal());
-  try {
-    return ExitStatusOf(leafwright::ConvertBook(request, reporter));
-  } catch (const leafwright::EInOutError& error) {
-    WriteToConsole(ConsoleStream::kError,
-                   leafwright::ErrorBoxText(error.what()) + "\n");
-    return kExitFailure;
-  }
+  leafwright::CommandLineReporter reporter(
+      leafwright::StandardErrorIsTerminal());
+  return leafwright::ConvertForCommandLine(command, reporter);
 }

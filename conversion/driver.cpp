@@ -1,6 +1,7 @@
 #include "conversion/driver.h"
 
 #include <cerrno>
+#include <new>
 
 #include "conversion/complete/chm.h"
 #include "conversion/complete/complete_package.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr std::size_t kLongestFileName = 255;
 const std::string kOutputExtension = ".html";
 
-const char kUnknownKindReason[] =
-    "the name ends in neither cover.html, .opf, .epub, .chm nor .html";
 const char kOwnFileReason[] = "the output is the book's own file";
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -32,12 +31,13 @@ bool SameFile(const std::string& a, const std::string& b) {
          first.SameFileAs(second);
 }
 
-// A text as a part of a file name in the book's folder: what cannot stand in
-// a file name ('/', and on Windows also < > : " \ | ? * and control
-// characters) becomes '-', and "." or ".." is no part at all.
-std::string NamePart(std::string text) {
-  text = WithoutForbiddenCharacters(std::move(text));
-  return text == "." || text == ".." ? std::string() : text;
+// A text as a part of a file name in the book's folder, one that travels
+// to any system (path_rules.h): what some system cannot hold in a name
+// becomes '-', white space one space, quotes, dashes and spaces at its ends
+// are dropped, and "." or ".." is no part at all.
+std::string NamePart(const std::string& text) {
+  std::string part = TravellingNamePart(text);
+  return part == "." || part == ".." ? std::string() : part;
 }
 
 // text cut to at most limit bytes, not inside a UTF-8 character.
@@ -134,6 +134,19 @@ ConversionOutcome RunConversion(const ConversionRequest& request,
 
 }  // namespace
 
+std::string FailureText(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::bad_alloc&) {
+    return "Not enough memory to join the book.";
+  } catch (const std::exception& error) {
+    // EInOutError's message among them.
+    return ErrorBoxText(error.what());
+  } catch (...) {
+    return "Unknown failure.";
+  }
+}
+
 std::string WhyNotABook(const std::string& input_file_name) {
   FileInfo info;
   FileStatus status = Files().Inspect(input_file_name, &info);
@@ -190,9 +203,10 @@ std::string DefaultOutputName(const std::string& author,
   if (!stem.empty() && !title_part.empty()) stem += " - ";
   stem += title_part;
   if (stem.empty()) stem = "book";
-  return HoldableFileName(
-      CutToBytes(stem, kLongestFileName - kOutputExtension.size()) +
-      kOutputExtension);
+  // A cut may leave a space or a dash at the end.
+  stem = TravellingNamePart(
+      CutToBytes(stem, kLongestFileName - kOutputExtension.size()));
+  return HoldableFileName(stem + kOutputExtension);
 }
 
 std::string OutputFileName(const ConversionRequest& request) {

@@ -23,8 +23,12 @@
 // wherever it is saved.
 //
 // The default output name stays in the book's folder whatever the texts
-// hold: '/' becomes '-', a part that is "." or ".." is left out, and a name
-// too long for the file system is cut (not inside a UTF-8 character).
+// hold, and travels to any system (path_rules.h): what FAT, NTFS or Windows
+// cannot hold (< > : " / \ | ? *, control characters) becomes '-', a run of
+// white space one space, quotes, dashes and spaces at the ends of the author
+// and of the title are dropped, a part that is "." or ".." is left out, and
+// a name too long for the file system is cut (not inside a UTF-8
+// character).  A name the user chose is used as it is.
 //
 // Messages give a reason on their second line: the system's text for an
 // input or output that cannot be opened or created, what the book lacks for
@@ -47,6 +51,7 @@
 #ifndef LEAFWRIGHT_CONVERSION_DRIVER_H_
 #define LEAFWRIGHT_CONVERSION_DRIVER_H_
 
+#include <exception>
 #include <string>
 
 #include "conversion/book/book_kind.h"
@@ -60,6 +65,15 @@ namespace leafwright {
 // ended: a fatal stop, or a wrong format for a file of no known kind.
 ConversionOutcome ConvertBook(const ConversionRequest& request,
                               Reporter& reporter);
+
+// The error box's text for a failure that left ConvertBook (or the
+// reading of a book's names) as an exception: "Not enough memory to join
+// the book." for memory that ran out, otherwise the message of the failure
+// (EInOutError's, or any std::exception's) as ErrorBoxText gives it, and
+// "Unknown failure." for what is no std::exception.  The conversion has
+// unwound by then: its temporary output is gone and a file at the output's
+// name keeps its bytes.
+std::string FailureText(std::exception_ptr failure);
 
 // Why the file that input_file_name names can never be joined as it stands
 // now: it is missing, a folder or no regular file (what opening it would

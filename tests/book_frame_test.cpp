@@ -42,13 +42,10 @@ TEST(BookHeaderTest, TheTextsAreEscapedInTheTitleRowAndTheHeadings) {
   EXPECT_EQ(kBookFooter, "\n</body>\n</html>");
 }
 
-TEST(BookHeaderTest, TheDefaultOutputNameKeepsTheTextsAsTyped) {
-#ifdef _WIN32
-  // but for the characters that no Windows name may hold
-  EXPECT_EQ(DefaultOutputName("Q&A <Why>", "\"T\""), "Q&A -Why- - -T-.html");
-#else
-  EXPECT_EQ(DefaultOutputName("Q&A <Why>", "\"T\""), "Q&A <Why> - \"T\".html");
-#endif
+TEST(BookHeaderTest, TheDefaultOutputNameHoldsWhatEverySystemCan) {
+  // The header keeps the texts as typed; the name drops what no Windows
+  // name may hold, and the dashes and quotes at the texts' ends.
+  EXPECT_EQ(DefaultOutputName("Q&A <Why>", "\"T\""), "Q&A -Why - T.html");
 }
 
 }  // namespace

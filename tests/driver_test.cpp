@@ -53,10 +53,11 @@ TEST(OutputFileNameTest, FollowsTheChosenNameOrTheDefaultRule) {
   ConversionRequest request = RequestFor("/books/b1/cover.html");
   EXPECT_EQ(std::string("/books/b1/") + kDefaultName, OutputFileName(request));
 
-  // No title is the book's name, no author is left out.
+  // No title is the book's name, no author is left out; the spaces at the
+  // author's ends are.
   request.author = " Ann ";
   request.title = "";
-  EXPECT_EQ("/books/b1/ Ann  - b1.html", OutputFileName(request));
+  EXPECT_EQ("/books/b1/Ann - b1.html", OutputFileName(request));
   request.author = "";
   EXPECT_EQ("/books/b1/b1.html", OutputFileName(request));
   request.input_file_name = "/books/b1/My Book.Epub";
@@ -89,7 +90,7 @@ TEST(DefaultOutputNameTest, StaysInTheBooksFolder) {
       {"Ann Author", "A Title", "Ann Author - A Title.html"},
       {"", "A Title", "A Title.html"},
       {"a/b", "T", "a-b - T.html"},
-      {"Ann/", "../../../../tmp/x", "Ann- - ..-..-..-..-tmp-x.html"},
+      {"Ann/", "../../../../tmp/x", "Ann - ..-..-..-..-tmp-x.html"},
       {"..", "T", "T.html"},
       {"A", ".", "A.html"},
       {".", "..", "book.html"},
@@ -254,7 +255,7 @@ TEST_F(ConvertBookTest, MessagesSayWhyOnTheirSecondLine) {
                                 (dir_ / "folder.opf"),
        "Is a directory"},
       {dir_ / "notes.txt", kWrongFormatMessage,
-       "the name ends in neither cover.html, .opf, .epub, .chm nor .html"},
+       kUnknownKindReason},
       {dir_ / "fake.epub", kWrongFormatMessage, "not a zip archive"},
       {dir_ / "empty.opf", kWrongFormatMessage,
        "the package lists no content document"},

@@ -40,7 +40,8 @@ TEST(LeafwrightConvertTest, WrongFormatExitsWithOneAndKeepsTheOldOutput) {
   EXPECT_EQ(1, result.exit_status);
   // The reason follows on a second line.
   EXPECT_EQ("Selected file have wrong format!\n"
-            "the name ends in neither cover.html, .opf, .epub, .chm nor .html\n",
+            "the name ends in neither cover.html, .opf, .epub, .chm, .html, .htm, "
+            ".xhtml nor .xht\n",
             result.standard_error);
   EXPECT_EQ("", result.standard_output);
   EXPECT_EQ("kept", ReadBytes(dir / kDefaultName));
@@ -121,6 +122,38 @@ TEST(LeafwrightConvertTest, TheBooksOwnNamesStayInItsFolder) {
             ReadBytes(output).find("<title>AC/DC - ../../../../tmp/x</title>"));
 }
 
+// The default name holds only what every system can; a name given with -o
+// is the user's, used as given.
+TEST(LeafwrightConvertTest, DefaultNamesTravelAndGivenNamesStay) {
+  TempDir dir;
+  WriteBytes(dir / "c1.html", "<body>\nText\n");
+  WriteBytes(dir / "book.opf",
+             "<?xml version=\"1.0\"?>\n"
+             "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\">\n"
+             "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+             "<dc:title>\"(LCL) Lazarus Component Library\"</dc:title>\n"
+             "</metadata>\n"
+             "<manifest><item id=\"c1\" href=\"c1.html\" "
+             "media-type=\"application/xhtml+xml\"/></manifest>\n"
+             "<spine><itemref idref=\"c1\"/></spine>\n"
+             "</package>\n");
+  auto made_up = RunProgram({ConvertToolPath(), dir / "book.opf"});
+  EXPECT_EQ(0, made_up.exit_status) << made_up.standard_error;
+  EXPECT_EQ("Successfully make file " +
+                (dir / "(LCL) Lazarus Component Library.html") + "\n",
+            made_up.standard_output);
+
+  const std::string given = dir / "\"Q\": a <b> | c?.html";
+  auto chosen = RunProgram({ConvertToolPath(), "-o", given, dir / "book.opf"});
+  EXPECT_EQ(0, chosen.exit_status) << chosen.standard_error;
+  EXPECT_EQ((std::vector<std::string>{"\"Q\": a <b> | c?.html",
+                                      "(LCL) Lazarus Component Library.html",
+                                      "book.opf", "c1.html"}),
+            ListFolder(dir.path()));
+  EXPECT_EQ(ReadBytes(dir / "(LCL) Lazarus Component Library.html"),
+            ReadBytes(given));
+}
+
 // On a terminal, standard error shows how far the book is, on one line
 // that is rewritten and cleared before the next message; elsewhere nothing
 // (the other tests see standard error without it).
@@ -168,6 +201,7 @@ TEST(LeafwrightConvertTest, BadUsageExitsWith64AndShowsTheUsage) {
       {"book.opf", "other.opf"},
       {"-o"},
       {""},
+      {"/"},
   };
   for (const auto& arguments : cases) {
     std::vector<std::string> argv = {ConvertToolPath()};
@@ -179,10 +213,76 @@ TEST(LeafwrightConvertTest, BadUsageExitsWith64AndShowsTheUsage) {
   }
 }
 
+// More than one book, or a folder, is said plainly before the usage.
+TEST(LeafwrightConvertTest, WrongInputIsSaidPlainly) {
+  TempDir dir;
+  auto two = RunProgram({ConvertToolPath(), "a.opf", "b/cover.html"});
+  EXPECT_EQ(64, two.exit_status);
+  EXPECT_EQ("leafwright-convert: one book at a time: 2 inputs were given "
+            "(a.opf, b/cover.html)\n"
+            "usage: leafwright-convert [-a AUTHOR] [-t TITLE] [-o OUTPUT] "
+            "[--complete] INPUT\n",
+            two.standard_error);
+
+  const std::string book = dir / "flask";
+  ASSERT_EQ(0, mkdir(book.c_str(), 0755));
+  WriteBytes(book + "/index.html", "<html></html>");
+  WriteBytes(book + "/genindex.html", "<html></html>");
+  auto folder = RunProgram({ConvertToolPath(), "flask"}, dir.path());
+  EXPECT_EQ(64, folder.exit_status);
+  EXPECT_EQ("leafwright-convert: " + book +
+                " is a folder; the book in it may be " + book +
+                "/index.html\n",
+            FirstLine(folder.standard_error));
+  EXPECT_EQ("", folder.standard_output);
+  EXPECT_EQ((std::vector<std::string>{"genindex.html", "index.html"}),
+            ListFolder(book));
+
+  // A folder whose name ends as a book's does: still a folder.
+  const std::string named = dir / "named.opf";
+  ASSERT_EQ(0, mkdir(named.c_str(), 0755));
+  auto opf = RunProgram({ConvertToolPath(), named});
+  EXPECT_EQ(64, opf.exit_status);
+  EXPECT_EQ("leafwright-convert: " + named +
+                " is a folder, not a book's first file: page chain "
+                "(...cover.html), package (*.opf), EPUB (*.epub), HTML manual "
+                "(*.html, *.htm, *.xhtml, *.xht), CHM (*.chm)\n",
+            FirstLine(opf.standard_error));
+}
+
+// A manual that links a page it does not hold still joins; the success
+// says how many were missing.
+TEST(LeafwrightConvertTest, AManualWithAMissingPageJoins) {
+  TempDir dir;
+  WriteBytes(dir / "index.html",
+             "<html><head><title>M</title></head><body>\n"
+             "<p><a href=\"missing.html\">gone</a></p>\n</body></html>\n");
+  auto result = RunProgram(
+      {ConvertToolPath(), "-o", dir / "out.html", dir / "index.html"});
+  EXPECT_EQ(0, result.exit_status) << result.standard_error;
+  EXPECT_EQ("Successfully make file " + (dir / "out.html") +
+                "\n1 page was missing\n",
+            result.standard_output);
+  // The list on standard error, when the manual names its missing pages,
+  // holds only that page.
+  EXPECT_TRUE(result.standard_error.empty() ||
+              result.standard_error ==
+                  "  missing.html (linked from index.html)\n")
+      << result.standard_error;
+}
+
 TEST(LeafwrightConvertTest, HelpAndVersionExitWithZero) {
   auto help = RunProgram({ConvertToolPath(), "--help"});
   EXPECT_EQ(0, help.exit_status);
   EXPECT_NE(std::string::npos, help.standard_output.find("Exit status"));
+  // INPUT names every kind of book; the default name's rule is said.
+  for (const char* said :
+       {"\"...cover.html\"", "\"*.opf\"", "\"*.epub\"", "\"*.html\"",
+        "\"*.htm\"", "\"*.xhtml\"", "\"*.xht\"", "\"*.chm\"",
+        "one book at a time", "< > : \" / \\ | ? * and",
+        "quotes, dashes and spaces at the ends"}) {
+    EXPECT_NE(std::string::npos, help.standard_output.find(said)) << said;
+  }
   auto version = RunProgram({ConvertToolPath(), "--version"});
   EXPECT_EQ(0, version.exit_status);
   EXPECT_EQ(0u, version.standard_output.find("leafwright-convert "));

@@ -795,16 +795,13 @@ TEST(PackageCommandLineTest, ReadOnlyBookFolderWithTheOutputElsewhere) {
 }
 
 // Inside the book the texts are escaped; the default name keeps them typed
-// (on Windows but for the characters that no Windows name may hold).
+// but for the characters that some system cannot hold in a name, and the
+// dashes those leave at the texts' ends.
 TEST(PackageCommandLineTest, AuthorAndTitleAreEscapedInsideTheBookOnly) {
   TempDir dir;
   WriteDocuments(dir);
   WriteBytes(dir / "CONTENT.OPF", kMinifiedPackage);
-#ifdef _WIN32
-  const std::string output = dir / "Q&A -Why- - -Tom- & Jerry.html";
-#else
-  const std::string output = dir / "Q&A <Why> - \"Tom\" & Jerry.html";
-#endif
+  const std::string output = dir / "Q&A -Why - Tom- & Jerry.html";
   ProgramResult result =
       RunProgram({ConvertToolPath(), "-a", "Q&A <Why>", "-t",
                   "\"Tom\" & Jerry", dir / "CONTENT.OPF"});

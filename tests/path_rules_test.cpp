@@ -1,5 +1,6 @@
 // What a path and a file name may be: on Linux only '/' is special; on
-// Windows the names that Windows cannot hold never reach the file system.
+// Windows the names that Windows cannot hold never reach the file system;
+// a made-up name holds only what every system can.
 
 #include "conversion/files/path_rules.h"
 
@@ -24,10 +25,11 @@ struct NameCase {
 
 TEST(PathRulesTest, TheDefaultOutputNameHoldsOnlyWhatTheSystemCanHold) {
   const NameCase cases[] = {
-      {"", "Dune: Messiah", "Dune: Messiah.html", "Dune- Messiah.html"},
-      {"A/B", "C\\D", "A-B - C\\D.html", "A-B - C-D.html"},
-      {"", "<Why?> \"Q\" | *", "<Why?> \"Q\" | *.html", "-Why-- -Q- - -.html"},
-      {"", "tab\there", "tab\there.html", "tab-here.html"},
+      {"", "Dune: Messiah", "Dune- Messiah.html", "Dune- Messiah.html"},
+      {"A/B", "C\\D", "A-B - C-D.html", "A-B - C-D.html"},
+      {"", "<Why?> \"Q\" | *", "Why-- -Q.html", "Why-- -Q.html"},
+      {"", "tab\there", "tab here.html", "tab here.html"},
+      {"", "bell\ahere", "bell-here.html", "bell-here.html"},
       {"", "CON", "CON.html", "CON_.html"},
       {"", "nul", "nul.html", "nul_.html"},
       {"", "com1", "com1.html", "com1_.html"},
@@ -41,6 +43,45 @@ TEST(PathRulesTest, TheDefaultOutputNameHoldsOnlyWhatTheSystemCanHold) {
               DefaultOutputName(c.author, c.title))
         << c.author << " / " << c.title;
   }
+}
+
+// The default name travels: the same on every system, whatever the title
+// holds, for a card or a Windows drive to take it.
+TEST(PathRulesTest, TheDefaultOutputNameTravels) {
+  const struct {
+    const char* author;
+    const char* title;
+    const char* name;
+  } cases[] = {
+      {"", "\"(LCL) Lazarus Component Library\"",
+       "(LCL) Lazarus Component Library.html"},
+      // An em dash inside the title stays.
+      {"", "Welcome to Flask \xE2\x80\x94 Flask Documentation (2.2.x)",
+       "Welcome to Flask \xE2\x80\x94 Flask Documentation (2.2.x).html"},
+      // A colon, and a no-break space among other spaces.
+      {"", "DocBook XSL:\xC2\xA0 The Complete Guide",
+       "DocBook XSL- The Complete Guide.html"},
+      {"", "  Two\t\tspaced\r\nlines\xE2\x80\x83\xE3\x80\x80" "end ",
+       "Two spaced lines end.html"},
+      // Typographic quotes and dashes at the ends go; inner ones stay.
+      {"\xE2\x80\x9C" "Ann\xE2\x80\x9D",
+       "\xC2\xAB Le \xE2\x80\x98petit\xE2\x80\x99 prince \xC2\xBB",
+       "Ann - Le \xE2\x80\x98petit\xE2\x80\x99 prince.html"},
+      {"-- Ann --", "'Title' \xE2\x80\x93", "Ann - Title.html"},
+      {"", "?*|", "book.html"},
+      {"\xE2\x80\x94", "T", "T.html"},
+      {"", "a<b>c\\d|e", "a-b-c-d-e.html"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.name, DefaultOutputName(c.author, c.title))
+        << c.author << " / " << c.title;
+  }
+}
+
+TEST(PathRulesTest, ACutNameEndsInNeitherASpaceNorADash) {
+  // The cut at 250 bytes falls just after " -" and a space.
+  const std::string title = std::string(247, 't') + " - tail";
+  EXPECT_EQ(std::string(247, 't') + ".html", DefaultOutputName("", title));
 }
 
 TEST(PathRulesTest, DeviceNamesWithAnyExtensionGetAnUnderscore) {

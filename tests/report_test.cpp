@@ -82,5 +82,26 @@ TEST(MessageReasonTest, SplitsAtTheFirstLineEnd) {
   }
 }
 
+TEST(PagesFoundTextTest, SeparatesThousandsWithCommas) {
+  struct {
+    std::size_t found;
+    const char* text;
+  } cases[] = {
+      {0, "Reading pages: 0 found"},
+      {999, "Reading pages: 999 found"},
+      {1000, "Reading pages: 1,000 found"},
+      {12400, "Reading pages: 12,400 found"},
+      {43081, "Reading pages: 43,081 found"},
+      {1234567, "Reading pages: 1,234,567 found"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.text, PagesFoundText(c.found));
+}
+
+TEST(MissingPageLineTest, NamesThePageThatLinkedIt) {
+  EXPECT_EQ("missing.html (linked from index.html)",
+            MissingPageLine(MissingPage{"missing.html", "index.html"}));
+  EXPECT_EQ("gone/page.htm", MissingPageLine(MissingPage{"gone/page.htm", ""}));
+}
+
 }  // namespace
 }  // namespace leafwright

@@ -141,7 +141,8 @@ void QtFrameDialogs::ShowFatalMessage(const std::string& text,
 }
 
 void QtFrameDialogs::ShowSuccess(const std::string& success_text,
-                                 const std::string& book_path_bytes) {
+                                 const std::string& book_path_bytes,
+                                 const std::string& details) {
   const QString text = DisplayText(success_text);
   const QString book_path = DisplayText(book_path_bytes);
   // A second line (pages that were missing) is the box's detail.
@@ -151,6 +152,8 @@ void QtFrameDialogs::ShowSuccess(const std::string& success_text,
                         QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
   if (line_end >= 0) box.setInformativeText(text.mid(line_end + 1));
+  // The pages that were missing, behind the box's "Show Details..." button.
+  if (!details.empty()) box.setDetailedText(DisplayText(details));
   QPushButton* open = box.addButton(QObject::tr("&Open"),
                                     QMessageBox::ActionRole);
   QPushButton* show_folder = box.addButton(

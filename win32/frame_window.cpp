@@ -62,7 +62,8 @@ DWORD StyleOf(const ControlLayout& control) {
   }
   switch (control.kind) {
     case ControlKind::kButton:
-      return style | BS_PUSHBUTTON;
+      // A caption of two lines (the Select button's) shows both.
+      return style | BS_PUSHBUTTON | BS_MULTILINE;
     case ControlKind::kLabel:
       // The progress text shows what it is given; captions mark their Alt
       // shortcut with '&'.

@@ -207,7 +207,8 @@ bool RunFileDialog(REFCLSID dialog_class, FileDialogState& state) {
 struct Box {
   std::wstring instruction;
   std::wstring content;
-  // Shown when the user asks for the details; empty: none.
+  // Shown when the user opens "Details" (the pages that were missing, the
+  // system's reason); empty: none.
   std::wstring details;
   PCWSTR icon = nullptr;
   TASKDIALOG_COMMON_BUTTON_FLAGS buttons = TDCBF_OK_BUTTON;
@@ -243,8 +244,11 @@ int Run(const std::wstring& title, const Box& box) {
   config.pszMainIcon = box.icon;
   config.pszMainInstruction = box.instruction.c_str();
   config.pszContent = box.content.empty() ? nullptr : box.content.c_str();
-  config.pszExpandedInformation =
-      box.details.empty() ? nullptr : box.details.c_str();
+  if (!box.details.empty()) {
+    config.pszExpandedInformation = box.details.c_str();
+    config.pszCollapsedControlText = L"Details";
+    config.pszExpandedControlText = L"Hide details";
+  }
   config.cButtons = static_cast<UINT>(box.custom.size());
   config.pButtons = box.custom.empty() ? nullptr : box.custom.data();
   config.nDefaultButton = box.default_button;
@@ -325,11 +329,13 @@ void Win32FrameDialogs::ShowFatalMessage(const std::string& text,
 }
 
 void Win32FrameDialogs::ShowSuccess(const std::string& text,
-                                    const std::string& book_path) {
+                                    const std::string& book_path,
+                                    const std::string& details) {
   const auto [first, reason] = SplitLines(text);
   Box box;
   box.instruction = Utf8ToWide(first);
   box.content = Utf8ToWide(reason);
+  box.details = Utf8ToWide(details);
   box.icon = TD_INFORMATION_ICON;
   const std::wstring show_in_folder = Utf8ToWide(kShowInFolderCaption);
   box.custom = {{kOpenButton, L"&Open"},

@@ -27,8 +27,8 @@ class Win32FrameDialogs : public FrameDialogs {
   void ShowMessage(const std::string& text, const std::string& reason) override;
   void ShowFatalMessage(const std::string& text,
                         const std::string& reason) override;
-  void ShowSuccess(const std::string& text,
-                   const std::string& book_path) override;
+  void ShowSuccess(const std::string& text, const std::string& book_path,
+                   const std::string& details) override;
   bool Ask(const std::string& question, const std::string& detail) override;
   void ShowErrorBox(const std::string& text) override;
 

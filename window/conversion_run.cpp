@@ -7,6 +7,9 @@
 #include <exception>
 #include <mutex>
 #include <utility>
+#include <vector>
+
+#include "conversion/driver.h"
 
 namespace leafwright {
 
@@ -46,6 +49,12 @@ struct ConversionRun::Shared {
     PostDeliver();
   }
 
+  void PostPagesFound(std::uint64_t now_found) {
+    found = now_found;
+    if (found_posted.exchange(true)) return;  // one call is on its way
+    PostDeliver();
+  }
+
   void End(ConversionOutcome how, std::string text) {
     {
       std::lock_guard<std::mutex> lock(mutex);
@@ -72,6 +81,7 @@ struct ConversionRun::Shared {
       now_ended = ended;
     }
     // The conversion's last figures were posted before its end.
+    PassPagesFound();
     PassProgress();
     if (now_ended && !finish_told) {
       finish_told = true;
@@ -85,6 +95,11 @@ struct ConversionRun::Shared {
     if (progress_posted.exchange(false)) progressed(done, total, bytes);
   }
 
+  // Passes the number of pages found on, when there is a new one.
+  void PassPagesFound() {
+    if (found_posted.exchange(false) && pages_found) pages_found(found);
+  }
+
   // Shows the messages waiting, each taken off the queue before its box
   // opens (a box runs the window's events, and this again).  With
   // progress, the figures the conversion reported before a message are
@@ -95,7 +110,10 @@ struct ConversionRun::Shared {
       Message* message = messages.front();
       messages.pop_front();
       lock.unlock();
-      if (with_progress) PassProgress();
+      if (with_progress) {
+        PassPagesFound();
+        PassProgress();
+      }
       message->show();
       lock.lock();
       message->shown = true;
@@ -108,9 +126,12 @@ struct ConversionRun::Shared {
    public:
     explicit ThreadReporter(Shared& shared) : shared_(shared) {}
 
+    // The pages that were missing reach the window with the success they
+    // belong to, so a run that ends otherwise leaves none for the next.
     void ReportSuccess(const std::string& output_file_name,
                        const std::string& reason) override {
       shared_.OnWindowThread([this, &output_file_name, &reason] {
+        if (!missing_.empty()) shared_.window_reporter.MissingPages(missing_);
         shared_.window_reporter.ReportSuccess(output_file_name, reason);
       });
     }
@@ -126,16 +147,24 @@ struct ConversionRun::Shared {
                   std::uint64_t bytes) override {
       shared_.PostProgress(done, total, bytes);
     }
+    void PagesFound(std::size_t found) override {
+      shared_.PostPagesFound(found);
+    }
+    void MissingPages(const std::vector<MissingPage>& missing) override {
+      missing_ = missing;
+    }
     bool CancelRequested() override { return shared_.cancel_requested; }
 
    private:
     Shared& shared_;
+    std::vector<MissingPage> missing_;
   };
 
   Reporter& window_reporter;
   FrameView& view;
   ProgressCallback progressed;
   FinishedCallback finished;
+  PagesFoundCallback pages_found;
   std::weak_ptr<Shared> weak_self;
   std::atomic<bool> cancel_requested{false};
 
@@ -151,6 +180,9 @@ struct ConversionRun::Shared {
   std::atomic<std::uint64_t> total{0};
   std::atomic<std::uint64_t> bytes{0};
   std::atomic<bool> progress_posted{false};
+  // The latest number of pages found, and whether a call is under way.
+  std::atomic<std::uint64_t> found{0};
+  std::atomic<bool> found_posted{false};
 
   // The window's thread only.
   bool alive = true;
@@ -186,6 +218,10 @@ ConversionRun::~ConversionRun() {
   shared_->alive = false;
 }
 
+void ConversionRun::OnPagesFound(PagesFoundCallback found_pages) {
+  shared_->pages_found = std::move(found_pages);
+}
+
 void ConversionRun::Start() {
   thread_ = std::thread([this] { Run(); });
 }
@@ -200,12 +236,9 @@ void ConversionRun::Run() {
   std::string error_box_text;
   try {
     outcome = converter_(request_, reporter);
-  } catch (const std::exception& failure) {
-    outcome = ConversionOutcome::kFatalStop;
-    error_box_text = ErrorBoxText(failure.what());
   } catch (...) {
     outcome = ConversionOutcome::kFatalStop;
-    error_box_text = "Unknown failure.";
+    error_box_text = FailureText(std::current_exception());
   }
   shared_->End(outcome, std::move(error_box_text));
 }

@@ -5,10 +5,10 @@
 // the conversion tells its reporter reaches the window's thread through
 // FrameView::Post: a message is handed to the window's reporter there and
 // the conversion waits until the user has closed its box (messages keep
-// their order and their moment); progress is passed on without waiting, the
-// latest figures only, so a book of many small pages cannot flood the
-// window; Cancel is a flag that the conversion reads at its next page or
-// document.
+// their order and their moment); progress, and the number of pages found
+// before it, are passed on without waiting, the latest figures only, so a
+// book of many small pages cannot flood the window; Cancel is a flag that
+// the conversion reads at its next page or document.
 //
 // A file failure (EInOutError) that leaves the conversion is caught on its
 // thread and handed back with the end as the error box's text.
@@ -40,6 +40,8 @@ class ConversionRun {
   // The latest figures (Reporter::Progress).
   using ProgressCallback = std::function<void(
       std::uint64_t done, std::uint64_t total, std::uint64_t bytes)>;
+  // The number of pages found so far (Reporter::PagesFound).
+  using PagesFoundCallback = std::function<void(std::uint64_t found)>;
   // The conversion has ended; error_box_text is the text of a file failure
   // that ended it, empty otherwise.  The run may be deleted from here on.
   using FinishedCallback = std::function<void(
@@ -55,6 +57,8 @@ class ConversionRun {
   ConversionRun(const ConversionRun&) = delete;
   ConversionRun& operator=(const ConversionRun&) = delete;
 
+  // Passes the pages found on to found_pages; called before Start.
+  void OnPagesFound(PagesFoundCallback found_pages);
   // Starts the conversion on its thread.
   void Start();
   // Asks the conversion to stop at its next page or document.

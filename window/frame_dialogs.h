@@ -95,9 +95,12 @@ class FrameDialogs {
   // The message of a joined book: text as ShowMessage shows it, with the
   // offer to open the book at book_path in the default browser or to show
   // its folder, besides OK.
-  // A second line of text, when there is one, is shown as its detail.
+  // A second line of text, when there is one, is shown as its detail;
+  // details, when not empty (the pages that were missing, one a line), in
+  // a part of its own that the user may open ("Details").
   virtual void ShowSuccess(const std::string& text,
-                           const std::string& book_path) = 0;
+                           const std::string& book_path,
+                           const std::string& details) = 0;
   // A question with Yes and No; true for Yes.  No is the default answer.
   virtual bool Ask(const std::string& question, const std::string& detail) = 0;
   // The error box of a failure: text as given, the error icon, one OK button.

@@ -67,7 +67,8 @@ std::vector<ControlLayout> MakeControls() {
       Control(
           I::kButton4, "Button4", K::kButton,
           "&Select name of first book's file (\"cover.html\", *.opf or *.epub "
-          "file)",
+          "file)\nor an HTML manual's page (*.html, *.htm, *.xhtml, *.xht), or "
+          "a *.chm file",
           {24, 18, 814, 49}, 19, H::kGrow, V::kTop),
       Control(I::kLabel6, "Label6", K::kLabel,
               "Selected file is:", {24, 78, 0, 0}, 16, H::kFixed, V::kTop),

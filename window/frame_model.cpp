@@ -134,11 +134,13 @@ FrameModel::FrameModel(FrameView& view, FrameDialogs& dialogs,
       book_check_(WhyNotABook) {
   // A page chain's first file is any name that ends in "cover.html", with
   // case; a package, an EPUB or a CHM ends in ".opf", ".epub" or ".chm" in
-  // any case, and so does a manual's page in ".html" or ".htm".
+  // any case, and so does a manual's page in ".html", ".htm", ".xhtml" or
+  // ".xht".  The first filter names every kind.
   OpenFileDialog.filters = {
-      {"E-books (cover.html, *.opf, *.epub, *.chm, *.html, *.htm)",
+      {"E-books: " + kBookKindsText,
        "*cover.html; *.[oO][pP][fF]; *.[eE][pP][uU][bB]; *.[cC][hH][mM]; "
-       "*.[hH][tT][mM][lL]; *.[hH][tT][mM]"},
+       "*.[hH][tT][mM][lL]; *.[hH][tT][mM]; *.[xX][hH][tT][mM][lL]; "
+       "*.[xX][hH][tT]"},
       {"HTML files (*.htm, *.html)", "*.htm; *.html"},
       {"*.opf files", "*.[oO][pP][fF]"},
       {"*.epub files", "*.[eE][pP][uU][bB]"},
@@ -380,6 +382,7 @@ void FrameModel::StartConversion(const ConversionRequest& request) {
       [this](ConversionOutcome outcome, const std::string& error_box_text) {
         ConversionFinished(outcome, error_box_text);
       });
+  run_->OnPagesFound([this](std::uint64_t found) { ShowPagesFound(found); });
   SetConverting(true);
   run_->Start();
 }
@@ -404,9 +407,18 @@ std::string FrameModel::ProgressText(std::uint64_t done, std::uint64_t total,
 
 void FrameModel::ShowProgress(std::uint64_t done, std::uint64_t total,
                               std::uint64_t bytes) {
+  ShowProgressText(ProgressText(done, total, bytes), done, total);
+}
+
+void FrameModel::ShowPagesFound(std::uint64_t found) {
+  // No end is known yet: the bar shows that it is busy.
+  ShowProgressText(PagesFoundText(found), 0, 0);
+}
+
+void FrameModel::ShowProgressText(const std::string& text, std::uint64_t done,
+                                  std::uint64_t total) {
   if (run_ == nullptr || run_->CancelAsked()) return;
-  progress_ =
-      ProgressShown{ProgressText(done, total, bytes), done, total, true};
+  progress_ = ProgressShown{text, done, total, true};
   view_.ShowProgress(progress_);
   // The caption shows it too, where the window is only a task bar entry.
   view_.SetCaption(kWindowCaption + " - " + progress_.text);

@@ -28,7 +28,9 @@
 // the book was joined (another window's book, say), nothing is replaced and
 // Convert asks again, converting again on Yes.  The conversion runs off the
 // window's thread (conversion_run.h): progress with Cancel takes Button3's
-// place meanwhile, and the caption shows the progress too.  Closing the
+// place meanwhile, and the caption shows the progress too; while a book's
+// pages are still being found it says how many ("Reading pages: 12,400
+// found"), so that work shows from the first second.  Closing the
 // window meanwhile asks; the answer counts for the state in which it is
 // given: Yes cancels a conversion that still runs and closes the window
 // when it has stopped, or closes the window at once when the conversion has
@@ -186,6 +188,11 @@ class FrameModel {
   void StartConversion(const ConversionRequest& request);
   void ShowProgress(std::uint64_t done, std::uint64_t total,
                     std::uint64_t bytes);
+  // "Reading pages: 12,400 found", before the pages are counted.
+  void ShowPagesFound(std::uint64_t found);
+  // Shows text with the bar at done of total, and in the caption.
+  void ShowProgressText(const std::string& text, std::uint64_t done,
+                        std::uint64_t total);
   void ConversionFinished(ConversionOutcome outcome,
                           const std::string& error_box_text);
   void SetConverting(bool converting);

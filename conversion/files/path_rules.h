@@ -8,12 +8,15 @@
 // are one file there).
 //
 // A name that the program makes up itself (the default output name, from a
-// book's author and title) must be one the system can hold in one folder:
-// SafeFileNamePart turns what cannot stand in a file name into something that
-// can.  On POSIX only '/' cannot; on Windows also < > : " \ | ? * and the
-// control characters, a name may not end in a dot or a space, and the device
-// names CON, PRN, AUX, NUL, COM1-COM9 and LPT1-LPT9 (with any extension) are
-// not files at all.
+// book's author and title) must be one that travels: a book is copied to an
+// e-reader's memory card (FAT, exFAT) or a Windows drive, so the name holds
+// on every system only what all of them can hold.  < > : " / \ | ? * and
+// the control characters become '-', runs of white space one space, and
+// quotes, dashes and spaces at either end are dropped
+// (TravellingNamePart).  Windows also refuses a name that ends in a dot or
+// a space and the device names CON, PRN, AUX, NUL, COM1-COM9 and LPT1-LPT9
+// (with any extension): HoldableFileName mends those there.  A name the
+// user types or picks is never changed.
 
 #ifndef LEAFWRIGHT_CONVERSION_FILES_PATH_RULES_H_
 #define LEAFWRIGHT_CONVERSION_FILES_PATH_RULES_H_
@@ -44,10 +47,16 @@ std::size_t LastComponentStart(std::string_view path);
 // one case on Windows.
 std::string FileNameKey(std::string_view name);
 
-// text with every character that cannot stand in a file name turned into
-// '-' ('/' on POSIX; on Windows also < > : " \ | ? * and control
-// characters).
+// text with every character that cannot stand in a file name on some
+// system turned into '-': < > : " / \ | ? * and the control characters.
 std::string WithoutForbiddenCharacters(std::string text);
+
+// text as a part of a made-up file name: each run of white space (tabs,
+// line breaks, the no-break space and the other Unicode spaces) becomes one
+// space, WithoutForbiddenCharacters applies, then quotes (ASCII and
+// typographic), dashes and spaces are dropped from both ends.  Other
+// characters, inner dashes and quotes too, stay as they are.
+std::string TravellingNamePart(std::string_view text);
 
 // A whole file name as the system can hold it: on Windows trailing dots and
 // spaces are dropped and a device name (CON, NUL.html, com1.txt) gets a '_'

@@ -1,5 +1,5 @@
-// Path rules on POSIX: '/' alone separates and alone is forbidden in a name;
-// names are compared byte for byte.
+// Path rules on POSIX: '/' alone separates; names are compared byte for
+// byte.
 
 #include "conversion/files/path_rules.h"
 
@@ -14,13 +14,6 @@ bool IsAbsolutePath(std::string_view path) {
 }
 
 std::string FileNameKey(std::string_view name) { return std::string(name); }
-
-std::string WithoutForbiddenCharacters(std::string text) {
-  for (char& c : text) {
-    if (c == '/') c = '-';
-  }
-  return text;
-}
 
 std::string HoldableFileName(std::string name) { return name; }
 

@@ -6,16 +6,10 @@
 
 #include <windows.h>
 
-#include <cstring>
-
 #include "conversion/files/windows_text.h"
 
 namespace leafwright {
 namespace {
-
-bool IsForbidden(char c) {
-  return static_cast<unsigned char>(c) < 0x20 || std::strchr("<>:\"/\\|?*", c);
-}
 
 char AsciiUpper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -63,13 +57,6 @@ std::string FileNameKey(std::string_view name) {
   std::string key(name);
   for (char& c : key) c = AsciiUpper(c);
   return key;
-}
-
-std::string WithoutForbiddenCharacters(std::string text) {
-  for (char& c : text) {
-    if (IsForbidden(c)) c = '-';
-  }
-  return text;
 }
 
 std::string HoldableFileName(std::string name) {

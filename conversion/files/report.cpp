@@ -14,6 +14,19 @@ std::string SuccessMessage(const std::string& output_file_name) {
   return kSuccessMessage + output_file_name;
 }
 
+std::string PagesFoundText(std::size_t found) {
+  std::string digits = std::to_string(found);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) {
+    digits.insert(at - 3, ",");
+  }
+  return "Reading pages: " + digits + " found";
+}
+
+std::string MissingPageLine(const MissingPage& page) {
+  if (page.linked_from.empty()) return page.name;
+  return page.name + " (linked from " + page.linked_from + ")";
+}
+
 MessageLines SplitReason(const std::string& message) {
   std::size_t end = message.find('\n');
   if (end == std::string::npos) return MessageLines{message, std::string()};

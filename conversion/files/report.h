@@ -72,6 +72,14 @@ struct MissingPage {
   std::string linked_from;  // the page whose link named it (may be empty)
 };
 
+// What a reporter shows while pages are found: "Reading pages: 12,400
+// found", the number's thousands separated by ','.
+std::string PagesFoundText(std::size_t found);
+
+// A missing page as one line of a list: "missing.html (linked from
+// index.html)", or the page's name alone when no page linked it.
+std::string MissingPageLine(const MissingPage& page);
+
 class Reporter {
  public:
   virtual ~Reporter() = default;

@@ -279,7 +279,8 @@ void FrameFormTest::controlsOnPanel_data() {
   QTest::newRow("Button4")
       << "Button4" << QRect(24, 18, 814, 49) << 19 << false
       << "&Select name of first book's file (\"cover.html\", *.opf or *.epub "
-         "file)";
+         "file)\nor an HTML manual's page (*.html, *.htm, *.xhtml, *.xht), or "
+         "a *.chm file";
   QTest::newRow("Label6") << "Label6" << QRect(24, 78, 0, 0) << 16 << false
                           << "Selected file is:";
   QTest::newRow("Memo2") << "Memo2" << QRect(24, 101, 813, 49) << 13 << true
@@ -404,15 +405,19 @@ void FrameFormTest::textsReadableAndControlsNamed() {
 void FrameFormTest::openDialogFilters() {
   const FileDialogState& open = form().OpenFileDialog;
   QCOMPARE(Described(open.filters),
-           QStringList({"E-books (cover.html, *.opf, *.epub, *.chm, *.html, *.htm) | "
+           QStringList({"E-books: page chain (...cover.html), package (*.opf), "
+                        "EPUB (*.epub), HTML manual (*.html, *.htm, *.xhtml, "
+                        "*.xht), CHM (*.chm) | "
                         "*cover.html; *.[oO][pP][fF]; *.[eE][pP][uU][bB]; "
-                        "*.[cC][hH][mM]; *.[hH][tT][mM][lL]; *.[hH][tT][mM]",
+                        "*.[cC][hH][mM]; *.[hH][tT][mM][lL]; *.[hH][tT][mM]; "
+                        "*.[xX][hH][tT][mM][lL]; *.[xX][hH][tT]",
                         "HTML files (*.htm, *.html) | *.htm; *.html",
                         "*.opf files | *.[oO][pP][fF]",
                         "*.epub files | *.[eE][pP][uU][bB]",
                         "All files | *"}));
   // Books are told by their names' endings: "cover.html" with case, ".opf",
-  // ".epub", ".chm" and a manual's ".html" or ".htm" in any case.
+  // ".epub", ".chm" and a manual's ".html", ".htm", ".xhtml" or ".xht" in
+  // any case.
   QVERIFY(open.match_case);
   QVERIFY(open.must_exist);
   QVERIFY(!form().SaveDialog1.must_exist);
@@ -1165,7 +1170,7 @@ void FrameFormTest::noBookIsSaidAtOnce_data() {
 
   QTest::newRow("a name of no known kind")
       << "notes.txt" << "file"
-      << "the name ends in neither cover.html, .opf, .epub, .chm nor .html";
+      << AsQString(kUnknownKindReason);
   QTest::newRow("a missing EPUB") << "x.epub" << "nothing"
                                   << "No such file or directory";
   QTest::newRow("a folder named as a package") << "shelf.opf" << "folder"

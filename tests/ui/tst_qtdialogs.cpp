@@ -88,7 +88,7 @@ struct SeenBox {
   QString title;
   QString text;
   QString detail;  // the informative text
-  QString details;  // the detailed text, behind "Show Details..."
+  QString detailed;  // the text behind "Show Details..."
   // Each button is as wide as its text needs.
   bool buttons_fit = true;
   QStringList button_texts;
@@ -109,7 +109,7 @@ SeenBox Inspect(QWidget* widget) {
   seen.title = box->windowTitle();
   seen.text = box->text();
   seen.detail = box->informativeText();
-  seen.details = box->detailedText();
+  seen.detailed = box->detailedText();
   box->adjustSize();
   for (QAbstractButton* button : box->buttons()) {
     seen.button_texts << button->text();
@@ -271,6 +271,7 @@ class QtDialogsTest : public QObject {
   void errorBox();
   void messageWithReason();
   void successOffersOpenAndFolder();
+  void successListsMissingPagesAsDetails();
   void fatalMessage();
   void nothingCouldOpenTheBook_data();
   void nothingCouldOpenTheBook();
@@ -387,10 +388,31 @@ void QtDialogsTest::successOffersOpenAndFolder() {
     seen = Inspect(box);
     QTest::keyClick(box, Qt::Key_Return);
   });
-  dialogs_.ShowSuccess("Successfully make file /tmp/x.html", "/tmp/x.html");
+  dialogs_.ShowSuccess("Successfully make file /tmp/x.html", "/tmp/x.html",
+                       "");
   QCOMPARE(answerer.unexpected, 0);
   QCOMPARE(seen.text, QString("Successfully make file /tmp/x.html"));
   QCOMPARE(seen.button_texts, QStringList({"&Open", "OK", "Show in &folder"}));
+  QCOMPARE(seen.detailed, QString());
+  QVERIFY(seen.ok_is_default_and_escape);
+  QCOMPARE(seen.icon, QMessageBox::Information);
+  QVERIFY(seen.shows_icon);
+  QVERIFY(seen.buttons_fit);
+}
+
+// The pages that were missing are the box's details, under its reason.
+void QtDialogsTest::successListsMissingPagesAsDetails() {
+  SeenBox seen;
+  ModalAnswerer answerer(PressButton(seen, QMessageBox::Ok));
+  dialogs_.ShowSuccess(
+      "Successfully make file /tmp/x.html\n2 pages were missing",
+      "/tmp/x.html",
+      "a.html (linked from index.html)\nb.html (linked from a2.html)");
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(seen.text, QString("Successfully make file /tmp/x.html"));
+  QCOMPARE(seen.detail, QString("2 pages were missing"));
+  QCOMPARE(seen.detailed, QString("a.html (linked from index.html)\n"
+                                  "b.html (linked from a2.html)"));
   QVERIFY(seen.ok_is_default_and_escape);
   QCOMPARE(seen.icon, QMessageBox::Information);
   QVERIFY(seen.shows_icon);
@@ -470,7 +492,7 @@ void QtDialogsTest::nothingCouldOpenTheBook() {
       },
       PressButton(said, QMessageBox::Ok)});
   dialogs_.ShowSuccess(("Successfully make file " + book).toStdString(),
-                       book.toStdString());
+                       book.toStdString(), "");
   if (!detail.isEmpty()) {
     QTRY_COMPARE(answerer.answered, 2);
   } else {

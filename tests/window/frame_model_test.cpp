@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,10 +219,14 @@ TEST_F(FrameModelTest, SaveAsFiltersAndCompleteKind) {
   EXPECT_FALSE(model->CurrentRequest().complete);
   EXPECT_EQ(view.saved_as.below, kPlainKind);
 
-  // The open dialog: E-books first, and only a file that exists.
+  // The open dialog: E-books of every kind first, and only a file that
+  // exists.
   const FileDialogState& open = model->OpenFileDialog;
   EXPECT_EQ(open.filters.front().description,
-            "E-books (cover.html, *.opf, *.epub, *.chm, *.html, *.htm)");
+            "E-books: page chain (...cover.html), package (*.opf), EPUB "
+            "(*.epub), HTML manual (*.html, *.htm, *.xhtml, *.xht), CHM "
+            "(*.chm)");
+
   EXPECT_EQ(open.filters.back().description, "All files");
   EXPECT_TRUE(open.must_exist);
   EXPECT_TRUE(open.match_case);
@@ -541,6 +547,148 @@ TEST_F(FrameModelTest, ProgressPassesTheLatestFigures) {
   EXPECT_LT(view.progress.size(), pages);
   EXPECT_EQ(view.progress.back().done, pages);
   EXPECT_EQ(shown_with_message, pages);
+}
+
+// While a book's pages are found, before any figures, the window says how
+// many, with the bar busy; the figures follow.  Many calls pass the latest
+// number only.
+TEST_F(FrameModelTest, PagesFoundShowBeforeTheFigures) {
+  Select("/books/manual/index.html");
+  // What the window shows while each message is open.
+  std::vector<std::string> shown_with_message;
+  std::function<void()> note_shown = [&] {
+    shown_with_message.push_back(view.progress.back().text + " | " +
+                                 view.caption);
+    dialogs.while_shown = note_shown;
+  };
+  dialogs.while_shown = note_shown;
+  model->SetConverter([](const ConversionRequest&, Reporter& conversion) {
+    for (std::size_t found = 1; found <= 12400; ++found) {
+      conversion.PagesFound(found);
+    }
+    conversion.ReportMessage("found");
+    conversion.Progress(1, 12400, 2048);
+    conversion.ReportMessage("counted");
+    return ConversionOutcome::kSucceeded;
+  });
+  Convert();
+  ASSERT_EQ(shown_with_message.size(), 2u);
+  EXPECT_EQ(shown_with_message[0],
+            "Reading pages: 12,400 found | Leafwright - Reading pages: "
+            "12,400 found");
+  EXPECT_EQ(shown_with_message[1],
+            "1 of 12400 documents, " + view.DataSize(2048) +
+                " | Leafwright - 1 of 12400 documents, " +
+                view.DataSize(2048));
+  // Starting, some pages found (not each), then the figures.
+  ASSERT_GE(view.progress.size(), 3u);
+  EXPECT_LT(view.progress.size(), 12400u);
+  EXPECT_EQ(view.progress.front().text, "Starting...");
+  for (std::size_t i = 1; i + 1 < view.progress.size(); ++i) {
+    EXPECT_EQ(view.progress[i].text.rfind("Reading pages: ", 0), 0u);
+    EXPECT_EQ(view.progress[i].total, 0u);  // the bar is busy
+    EXPECT_TRUE(view.progress[i].can_cancel);
+  }
+}
+
+// Cancel works while pages are being found.
+TEST_F(FrameModelTest, CancelWhilePagesAreFound) {
+  Select("/books/manual/index.html");
+  model->SetConverter([](const ConversionRequest&, Reporter& conversion) {
+    for (std::size_t found = 1;; ++found) {
+      try {
+        ReportPagesFound(conversion, found);
+      } catch (const CancelRequest&) {
+        return ConversionOutcome::kCancelled;
+      }
+      std::this_thread::sleep_for(milliseconds(1));
+    }
+  });
+  model->ConvertClicked();
+  ASSERT_TRUE(view.RunUntil([&] {
+    return view.progress.back().text.rfind("Reading pages: ", 0) == 0;
+  }));
+  model->CancelClicked();
+  EXPECT_EQ(view.progress.back().text, "Cancelling...");
+  ASSERT_TRUE(view.RunUntil([&] { return !model->IsConverting(); }));
+  EXPECT_EQ(view.progress.back().text, "Cancelling...");
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The success box lists the pages that were missing as its details: at most
+// 50, then how many more.  A conversion that ends otherwise leaves none for
+// the next success.
+TEST_F(FrameModelTest, SuccessListsTheMissingPages) {
+  Select("/books/manual/index.html");
+  std::size_t missing_count = 0;
+  bool succeed = true;
+  model->SetConverter([&](const ConversionRequest&, Reporter& conversion) {
+    std::vector<MissingPage> missing;
+    for (std::size_t i = 1; i <= missing_count; ++i) {
+      missing.push_back({"gone" + std::to_string(i) + ".html",
+                         i % 2 ? "index.html" : ""});
+    }
+    if (!missing.empty()) conversion.MissingPages(missing);
+    if (!succeed) return ConversionOutcome::kCancelled;
+    conversion.ReportSuccess("/books/manual/M.html",
+                             std::to_string(missing_count) +
+                                 " pages were missing");
+    return ConversionOutcome::kSucceeded;
+  });
+  const std::map<std::size_t, std::string> lists = {
+      {0, ""},
+      {2, "gone1.html (linked from index.html)\ngone2.html"},
+  };
+  for (const auto& [count, details] : lists) {
+    missing_count = count;
+    Convert();
+    ASSERT_FALSE(dialogs.success_details.empty());
+    EXPECT_EQ(dialogs.success_details.back(), details) << count;
+  }
+
+  missing_count = 56;
+  Convert();
+  std::string expected;
+  for (std::size_t i = 1; i <= 50; ++i) {
+    expected += "gone" + std::to_string(i) + ".html" +
+                (i % 2 ? " (linked from index.html)" : "") + "\n";
+  }
+  EXPECT_EQ(dialogs.success_details.back(), expected + "and 6 more");
+
+  // Missing pages, then a cancel; the next success has none.
+  succeed = false;
+  Convert();
+  succeed = true;
+  missing_count = 0;
+  Convert();
+  EXPECT_EQ(dialogs.success_details.back(), "");
+  EXPECT_EQ(dialogs.success_details.size(), 4u);
+}
+
+TEST(MissingPagesDetailsTest, FiftyLinesAtMost) {
+  std::vector<MissingPage> missing(50, MissingPage{"a.html", "b.html"});
+  std::string fifty;
+  for (int i = 0; i < 50; ++i) {
+    fifty += std::string(i ? "\n" : "") + "a.html (linked from b.html)";
+  }
+  EXPECT_EQ(MissingPagesDetails(missing), fifty);
+  missing.push_back(MissingPage{"c.html", ""});
+  EXPECT_EQ(MissingPagesDetails(missing), fifty + "\nand 1 more");
+  EXPECT_EQ(MissingPagesDetails({}), "");
+}
+
+// A failure that is no file failure (memory that ran out) still ends in an
+// error box, with plain words.
+TEST_F(FrameModelTest, MemoryThatRanOutShowsErrorBox) {
+  Select("/books/any/book.opf");
+  model->SetConverter(
+      [](const ConversionRequest&, Reporter&) -> ConversionOutcome {
+        throw std::bad_alloc();
+      });
+  Convert();
+  EXPECT_EQ(dialogs.error_boxes,
+            std::vector<std::string>{"Not enough memory to join the book."});
+  EXPECT_FALSE(model->IsConverting());
 }
 
 // The folders of the dialogs (only folders that exist) and the kind of book

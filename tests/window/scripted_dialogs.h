@@ -49,11 +49,12 @@ class ScriptedDialogsOf : public FrameDialogs {
     fatal_messages.push_back(Texts::FromUtf8(text));
     ShowMessage(text, reason);
   }
-  void ShowSuccess(const std::string& text,
-                   const std::string& book_path) override {
+  void ShowSuccess(const std::string& text, const std::string& book_path,
+                   const std::string& details) override {
     messages.push_back(Texts::FromUtf8(text));
     reasons.push_back(Text());
     successes.push_back(Texts::FromUtf8(book_path));
+    success_details.push_back(Texts::FromUtf8(details));
     WhileShown();
   }
   bool Ask(const std::string& question, const std::string& detail) override {
@@ -84,6 +85,7 @@ class ScriptedDialogsOf : public FrameDialogs {
   TextList fatal_messages;  // those of them shown as fatal
   TextList reasons;         // each message's reason, or empty
   TextList successes;       // the book path each success box offered to open
+  TextList success_details;  // the details each success box showed
   TextList questions;       // "question | detail"
   TextList error_boxes;
   int unexpected_dialogs = 0;
