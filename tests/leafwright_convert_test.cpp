@@ -263,12 +263,10 @@ TEST(LeafwrightConvertTest, AManualWithAMissingPageJoins) {
   EXPECT_EQ("Successfully make file " + (dir / "out.html") +
                 "\n1 page was missing\n",
             result.standard_output);
-  // The list on standard error, when the manual names its missing pages,
-  // holds only that page.
-  EXPECT_TRUE(result.standard_error.empty() ||
-              result.standard_error ==
-                  "  missing.html (linked from index.html)\n")
-      << result.standard_error;
+  // The list on standard error holds that page and the page that linked it.
+  EXPECT_EQ("  " + (dir / "missing.html") + " (linked from " +
+                (dir / "index.html") + ")\n",
+            result.standard_error);
 }
 
 TEST(LeafwrightConvertTest, HelpAndVersionExitWithZero) {

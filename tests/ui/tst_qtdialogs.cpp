@@ -511,7 +511,7 @@ void QtDialogsTest::nothingCouldOpenTheBook() {
   }
   QCOMPARE(said.text, said_text);
   QCOMPARE(said.detail, opened);
-  QCOMPARE(said.details, detail);
+  QCOMPARE(said.detailed, detail);
   QCOMPARE(said.title, QString("Leafwright"));
   QCOMPARE(said.icon, QMessageBox::Warning);
   // Where the book could not be opened, its folder may still be shown.
@@ -547,7 +547,7 @@ void QtDialogsTest::folderInsteadOfTheBook() {
   ModalAnswerer answerer(std::vector<ModalAnswerer::Answer>{
       press("&Open"), press("Show in &folder")});
   dialogs_.ShowSuccess(("Successfully make file " + book).toStdString(),
-                       book.toStdString());
+                       book.toStdString(), "");
   QTRY_COMPARE(answerer.answered, 2);
   QTRY_COMPARE(ReadFile(folder.filePath("asked")),
                QFile::encodeName(book + "\n" + folder.path() + "\n"));
