@@ -227,7 +227,9 @@ TEST(ManualTest, TheCommandLineNamesTheBookFromItsEntryPage) {
   EXPECT_EQ("Successfully make file " + (dir / "Ann Writer - Small Manual.html") +
                 "\n2 pages were missing\n",
             result.standard_output);
-  EXPECT_EQ("", result.standard_error);
+  EXPECT_EQ("  " + (dir / "search.html") + " (linked from " + (dir / "index.html") +
+                ")\n  " + (dir / "gone.html") + " (linked from " + (dir / "index.html") + ")\n",
+            result.standard_error);
   EXPECT_TRUE(SameBytes(kSmallManualBook, ReadBytes(dir / "Ann Writer - Small Manual.html")));
 }
 

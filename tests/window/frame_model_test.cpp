@@ -573,13 +573,11 @@ TEST_F(FrameModelTest, PagesFoundShowBeforeTheFigures) {
   });
   Convert();
   ASSERT_EQ(shown_with_message.size(), 2u);
-  EXPECT_EQ(shown_with_message[0],
-            "Reading pages: 12,400 found | Leafwright - Reading pages: "
-            "12,400 found");
+  // Each box opens with the bar and the caption's figures put away; the
+  // figures last shown are the ones given before it.
+  EXPECT_EQ(shown_with_message[0], "Reading pages: 12,400 found | Leafwright");
   EXPECT_EQ(shown_with_message[1],
-            "1 of 12400 documents, " + view.DataSize(2048) +
-                " | Leafwright - 1 of 12400 documents, " +
-                view.DataSize(2048));
+            "1 of 12400 documents, " + view.DataSize(2048) + " | Leafwright");
   // Starting, some pages found (not each), then the figures.
   ASSERT_GE(view.progress.size(), 3u);
   EXPECT_LT(view.progress.size(), 12400u);
