@@ -187,6 +187,27 @@ TEST(ManualTest, XhtmlPagesWrittenAsHtmlKeepTheirLinks) {
   EXPECT_NE(std::string::npos, book.find("<a href=\"#s1\">One</a> at its end.")) << book;
 }
 
+// PostgreSQL's glossary terms nest a link in a link's <em>: the parser
+// closes the first link and opens the <em> again around the second, whose
+// link leads inside the book too.
+TEST(ManualTest, ALinkInsideAnElementOpenedAgainLeadsInsideTheBook) {
+  TempDir dir;
+  WriteBytes(dir / "index.html",
+             "<html><head><link rel=\"next\" href=\"glossary.html\"></head><body>"
+             "<p>Times are in <a class=\"t\" href=\"glossary.html#UTC\"><em>"
+             "<a class=\"t\" href=\"glossary.html#UTC\">Universal Time</a></em></a>.</p>"
+             "</body></html>");
+  WriteBytes(dir / "glossary.html",
+             "<html><body><dl><dt id=\"UTC\">UTC</dt><dd>The time.</dd></dl></body></html>");
+  RecordingReporter reporter;
+  std::string book = JoinedBook(dir, reporter);
+  EXPECT_EQ(std::string::npos, book.find("glossary.html")) << book;
+  EXPECT_NE(std::string::npos,
+            book.find("<a class=\"t\" href=\"#UTC\"><em><a class=\"t\" href=\"#UTC\">"
+                      "Universal Time</a></em></a>"))
+      << book;
+}
+
 TEST(ManualTest, ARefreshToOutsideTheBookLeavesThePageAsItIs) {
   TempDir dir;
   WriteBytes(dir / "index.html",

@@ -69,9 +69,14 @@ void Planner::PlanBody(const GumboNode& body) {
         from_source ? OffsetOf(element.original_tag.data, html_) : 0;
     if (from_source && offset >= plan_->body_end) continue;
     // Before the body there are only the start tags that reopen what a
-    // piece is inside: their content is planned, not they.
-    if (from_source && offset >= plan_->body_begin) {
-      if (!seen_tags_.insert(element.original_tag.data).second) continue;
+    // piece is inside: their content is planned, not they.  So is the
+    // content of an element that the parser opened again for a start tag
+    // planned already (an <em> reopened after a misnested <a> closed it):
+    // the links and ids inside it are the page's own.
+    const bool planned_already =
+        from_source && offset >= plan_->body_begin &&
+        !seen_tags_.insert(element.original_tag.data).second;
+    if (from_source && offset >= plan_->body_begin && !planned_already) {
       if (!pictures_only_ &&
           (PlanStyleElement(element, true) || PlanStyleSheetLink(element, true))) {
         continue;
