@@ -85,47 +85,31 @@ std::string PageForBook(std::string bytes, const std::string& name,
   return text;
 }
 
-// The manual's files, with the repeated navigation cut from its pages.
-class ManualSource : public BookSource {
+// The manual's files, each joined page ready for the book (PageForBook).
+class PagesForBook : public BookSource {
  public:
-  ManualSource(BookSource& files, const BookDocuments& pages,
-               const BookNames& names, RepeatedNavigation& navigation)
-      : files_(files), names_(names), navigation_(navigation) {
+  PagesForBook(BookSource& files, const BookDocuments& pages, const BookNames& names)
+      : files_(files), names_(names) {
     for (std::size_t i = 0; i < pages.size(); ++i) pages_.insert(pages[i]);
   }
 
   int ReadWhole(const std::string& name, std::string* bytes) override {
     if (int code = files_.ReadWhole(name, bytes)) return code;
-    if (pages_.count(name)) {
-      std::string text = PageForBook(std::move(*bytes), name, names_);
-      *bytes = RepeatedNavigation::CutOut(text, navigation_.Cuts(text, name));
-    }
+    if (pages_.count(name)) *bytes = PageForBook(std::move(*bytes), name, names_);
     return 0;
   }
   std::string DisplayName(const std::string& name) const override {
     return files_.DisplayName(name);
   }
+  std::string ComparableName(const std::string& name) const override {
+    return files_.ComparableName(name);
+  }
 
  private:
   BookSource& files_;
   const BookNames& names_;
-  RepeatedNavigation& navigation_;
   std::unordered_set<std::string> pages_;
 };
-
-// Learns what the pages repeat, each page read once; a page that cannot be
-// read now is left to the book, which stops on it.
-void LearnNavigation(BookSource& files, const BookDocuments& pages,
-                     const BookNames& names, RepeatedNavigation* navigation,
-                     Reporter& reporter) {
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    std::string bytes;
-    if (files.ReadWhole(pages[i], &bytes) == 0) {
-      navigation->Learn(PageForBook(std::move(bytes), pages[i], names), pages[i]);
-    }
-    if (reporter.CancelRequested()) throw CancelRequest();
-  }
-}
 
 }  // namespace
 
@@ -156,9 +140,8 @@ ConversionOutcome ConvertManual(TextFile& input, TextFile& output,
   PackageFacts facts;
   facts.aliases = order.aliases;
   BookNames names(order.pages, &facts.aliases);
-  RepeatedNavigation navigation(order.pages);
-  LearnNavigation(files, order.pages, names, &navigation, reporter);
-  ManualSource source(files, order.pages, names, navigation);
+  PagesForBook pages(files, order.pages, names);
+  PagesWithoutNavigation source(pages, order.pages, reporter);
   WriteCompleteBook(source, order.pages, book, output, facts, &reporter);
   if (!order.missing_pages.empty()) reporter.MissingPages(order.missing_pages);
   return ReportSuccess(output, book, reporter,
