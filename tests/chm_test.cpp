@@ -18,6 +18,7 @@ using testing::Hhc;
 using testing::HhcEntry;
 using testing::HhcList;
 using testing::ListFolder;
+using testing::Occurrences;
 using testing::ProgramResult;
 using testing::ReadBytes;
 using testing::RecordingReporter;
@@ -190,15 +191,6 @@ class MissingPagesReporter : public RecordingReporter {
   }
   std::vector<MissingPage> missing;
 };
-
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos;
-       at = text.find(part, at + part.size())) {
-    ++count;
-  }
-  return count;
-}
 
 // An NDoc-like CHM: every page repeats its header and its footer ("Send
 // comments", a copyright), and links to the others through the help

@@ -22,6 +22,7 @@ namespace {
 
 using testing::ConvertToolPath;
 using testing::ListFolder;
+using testing::Occurrences;
 using testing::ProgramResult;
 using testing::ReadBytes;
 using testing::RunProgram;
@@ -238,17 +239,6 @@ TEST(HostileEpubTest, AContainerOfTenMillionStartTagsIsAWrongFormat) {
   ExpectWithinMemory(result, 30000000);
 }
 
-// Converts dir/book.epub and prints what it cost: time, peak memory and the
-// output's size are figures, never limits.
-std::size_t CountOf(const std::string& text, const std::string& piece) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos;
-       at = text.find(piece, at + piece.size())) {
-    ++count;
-  }
-  return count;
-}
-
 TEST(HostileEpubTest, ALargeSheetImportedByManyDocumentsIsEmbeddedOnce) {
   TempDir dir;
   const std::size_t documents = 300;
@@ -270,7 +260,7 @@ TEST(HostileEpubTest, ALargeSheetImportedByManyDocumentsIsEmbeddedOnce) {
   ASSERT_EQ(0, result.exit_status) << result.standard_error;
   ExpectJoinedAlone(result, dir);
   std::string book = ReadBytes(dir / "out.html");
-  EXPECT_EQ(1u, CountOf(book, "#first-rule{}"));
+  EXPECT_EQ(1u, Occurrences(book, "#first-rule{}"));
   EXPECT_LT(book.size(), sheet.size() + (1u << 20));
   // the imported sheet goes before the sheets that import it
   EXPECT_LT(book.find("#first-rule{}"), book.find(".c0{}"));
@@ -301,7 +291,7 @@ TEST(HostileEpubTest, SheetsThatEachImportTheNextEightAreEachEmbeddedOnce) {
   ExpectJoinedAlone(result, dir);
   std::string book = ReadBytes(dir / "out.html");
   for (int i = 0; i < sheets; ++i) {
-    EXPECT_EQ(1u, CountOf(book, "#rule-" + std::to_string(i) + "{}")) << i;
+    EXPECT_EQ(1u, Occurrences(book, "#rule-" + std::to_string(i) + "{}")) << i;
   }
   // s0 imports the rest: it comes last
   EXPECT_LT(book.find("#rule-1{}"), book.find("#rule-0{}"));

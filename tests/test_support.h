@@ -43,6 +43,9 @@ void MakeParentFolders(const std::string& path);
 // The whole content of path; fails the test if it cannot be read.
 std::string ReadBytes(const std::string& path);
 
+// How many times part stands in text, the places not overlapping.
+std::size_t Occurrences(const std::string& text, const std::string& part);
+
 // A message's first line, with its LF when it has one: what a program's
 // standard error held before a reason followed on a second line.
 inline std::string FirstLine(const std::string& text) {
